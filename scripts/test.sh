@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set-up and every test: what CI runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/test-linux.sh
+echo "All tests passed."

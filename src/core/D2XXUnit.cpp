@@ -1,0 +1,103 @@
+#include "D2XXUnit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace D2XXUnit {
+
+FT_HANDLE DeviceHandle = nullptr;
+char DescriptionBuffer[DescriptionBufferSize] = {};
+uint8_t OutBuffer[OutBufferSize] = {};
+uint32_t BaudRate = 0;
+bool ErrorReportEnabled = true;
+FT_STATUS LastWriteStatus = FT_OK;
+
+namespace {
+
+MessageBoxFunction& InstalledMessageBox() {
+  static MessageBoxFunction show;
+  return show;
+}
+
+FT_STATUS Checked(const char* caption, FT_STATUS status) {
+  if (status != FT_OK) Report_Device_Error(caption, status);
+  return status;
+}
+
+}  // namespace
+
+void SetMessageBox(MessageBoxFunction show) { InstalledMessageBox() = std::move(show); }
+
+void ShowErrorBox(const std::string& text) {
+  if (InstalledMessageBox()) {
+    InstalledMessageBox()(text);
+  } else {
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+  }
+}
+
+std::string StatusText(FT_STATUS status) {
+  switch (status) {
+    case FT_OK: return "";
+    case FT_INVALID_HANDLE: return " - Invalid Handle...";
+    case FT_DEVICE_NOT_FOUND: return " - Device Not Found....";
+    case FT_DEVICE_NOT_OPENED: return " - Device Not Opened...";
+    case FT_IO_ERROR: return " - General IO Error...";
+    case FT_INSUFFICIENT_RESOURCES: return " - Insufficient Resources...";
+    case FT_INVALID_PARAMETER: return " - Invalid Parameter ...";
+    default: break;
+  }
+  static const char* const kLaterTexts[] = {
+      "Invalid Baud Rate",        "Device Not Opened For Erase", "Device Not Opened For Write",
+      "Failed To Write Device",   "EEPROM Read Failed",          "EEPROM Write Failed",
+      "EEPROM Erase Failed",      "EEPROM Not Present",          "EEPROM Not Programmed",
+      "Invalid Arguments",        "Not Supported",               "Other Error",
+  };
+  const std::string number = std::to_string(status);
+  if (status >= FT_INVALID_BAUD_RATE && status <= FT_OTHER_ERROR) {
+    return std::string(" - ") + kLaterTexts[status - FT_INVALID_BAUD_RATE] + " (status " + number + ")...";
+  }
+  return " - Unknown Status " + number + "...";
+}
+
+void Store_Device_Description(const std::string& description) {
+  DescriptionBuffer[0] = 0;
+  const size_t n = std::min<size_t>(description.size(), DescriptionBufferSize - 1);
+  if (n == 0) return;
+  std::memcpy(DescriptionBuffer, description.data(), n);
+  DescriptionBuffer[n] = 0;
+}
+
+FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description) {
+  Store_Device_Description(description);
+  return Checked("Open_USB_Device_By_Device_Description",
+                 FT_OpenEx(DescriptionBuffer, FT_OPEN_BY_DESCRIPTION, &DeviceHandle));
+}
+
+FT_STATUS Close_Device() { return Checked("FT_Close", FT_Close(DeviceHandle)); }
+
+FT_STATUS Reset_Device() { return Checked("FT_ResetDevice", FT_ResetDevice(DeviceHandle)); }
+
+FT_STATUS Set_Device_Baud_Rate() {
+  return Checked("FT_SetBaudRate", FT_SetBaudRate(DeviceHandle, BaudRate));
+}
+
+FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
+  return Checked("FT_SetTimeouts", FT_SetTimeouts(DeviceHandle, read_timeout_ms, write_timeout_ms));
+}
+
+uint32_t Write_Out_Buffer(uint32_t count) {
+  // A driver that fails without storing a count has written nothing.
+  uint32_t written = 0;
+  LastWriteStatus = FT_Write(DeviceHandle, OutBuffer, count, &written);
+  Checked("FT_Write", LastWriteStatus);
+  return written;
+}
+
+void Report_Device_Error(const std::string& caption, FT_STATUS status) {
+  if (!ErrorReportEnabled || status == FT_OK) return;
+  ShowErrorBox(caption + StatusText(status));
+}
+
+}  // namespace D2XXUnit

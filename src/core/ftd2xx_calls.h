@@ -1,0 +1,51 @@
+// The six calls of the FTDI driver library that the device link uses, declared by us.
+// Which implementation answers them is decided at link time: libftdi1 on Linux,
+// the vendor's ftd2xx.dll on Windows, the test double in the tests.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define FT_API __stdcall
+#else
+#define FT_API
+#endif
+
+extern "C" {
+
+typedef void* FT_HANDLE;
+typedef uint32_t FT_STATUS;
+
+enum : FT_STATUS {
+  FT_OK = 0,
+  FT_INVALID_HANDLE = 1,
+  FT_DEVICE_NOT_FOUND = 2,
+  FT_DEVICE_NOT_OPENED = 3,
+  FT_IO_ERROR = 4,
+  FT_INSUFFICIENT_RESOURCES = 5,
+  FT_INVALID_PARAMETER = 6,
+  FT_INVALID_BAUD_RATE = 7,
+  FT_DEVICE_NOT_OPENED_FOR_ERASE = 8,
+  FT_DEVICE_NOT_OPENED_FOR_WRITE = 9,
+  FT_FAILED_TO_WRITE_DEVICE = 10,
+  FT_EEPROM_READ_FAILED = 11,
+  FT_EEPROM_WRITE_FAILED = 12,
+  FT_EEPROM_ERASE_FAILED = 13,
+  FT_EEPROM_NOT_PRESENT = 14,
+  FT_EEPROM_NOT_PROGRAMMED = 15,
+  FT_INVALID_ARGS = 16,
+  FT_NOT_SUPPORTED = 17,
+  FT_OTHER_ERROR = 18,
+};
+
+// FT_OpenEx flag: the argument is the device's USB description.
+enum : uint32_t { FT_OPEN_BY_DESCRIPTION = 2 };
+
+FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle);
+FT_STATUS FT_API FT_Close(FT_HANDLE handle);
+FT_STATUS FT_API FT_ResetDevice(FT_HANDLE handle);
+FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_rate);
+FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms);
+FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write, uint32_t* bytes_written);
+
+}  // extern "C"

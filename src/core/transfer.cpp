@@ -1,0 +1,201 @@
+#include "transfer.h"
+
+#include <cstring>
+#include <optional>
+
+#include "D2XXUnit.h"
+#include "file_layer.h"
+#include "name_text.h"
+#include "upload_stream.h"
+
+bool TransferActive = false;
+std::filesystem::path ChosenFilePath;
+
+DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
+
+bool DeviceTarget::Open() {
+  using namespace D2XXUnit;
+  ErrorReportEnabled = true;
+  if (Open_USB_Device_By_Device_Description(description_) != FT_OK) return false;
+  D2XXUnit::BaudRate = kLineBaudRate;
+  if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK || Set_Device_Timeouts(0, 0) != FT_OK) {
+    ErrorReportEnabled = false;
+    Close_Device();
+    ErrorReportEnabled = true;
+    return false;
+  }
+  // The stream's writes are checked by the transfer, which shows one box for a failure.
+  ErrorReportEnabled = false;
+  return true;
+}
+
+uint32_t DeviceTarget::Write(uint32_t count, FT_STATUS* status) {
+  const uint32_t written = D2XXUnit::Write_Out_Buffer(count);
+  *status = D2XXUnit::LastWriteStatus;
+  return written;
+}
+
+void DeviceTarget::PrepareTrailer() { D2XXUnit::Set_Device_Timeouts(1000, 1000); }
+
+void DeviceTarget::Close() {
+  D2XXUnit::ErrorReportEnabled = false;
+  D2XXUnit::Close_Device();
+  D2XXUnit::ErrorReportEnabled = true;
+}
+
+namespace {
+
+constexpr int64_t kLargestFile = 0x7FFFFFFF;
+
+// One running transfer at a time: a Transmit click handled while the data loop
+// processes events is ignored.
+bool g_running = false;
+
+class RunningGuard {
+ public:
+  RunningGuard() { g_running = true; }
+  ~RunningGuard() { g_running = false; }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+void ToIdle(TransferWindow& window) {
+  window.SetButtonsState(ButtonsState::Idle);
+  window.SetProgressPosition(0);
+}
+
+std::string WriteFailureText(FT_STATUS status, uint32_t written, uint32_t count, int64_t sent, int64_t length) {
+  std::string text = status != FT_OK ? "FT_Write" + D2XXUnit::StatusText(status)
+                                     : "FT_Write sent " + std::to_string(written) + " of " +
+                                           std::to_string(count) + " bytes.";
+  text += "\nThe file was not sent completely (" + std::to_string(sent) + " of " + std::to_string(length) +
+          " bytes reached the device). Check the device and its cable, then send the file again.";
+  return text;
+}
+
+class Transfer {
+ public:
+  Transfer(TransferWindow& window, UploadTarget& target) : window_(window), target_(target) {}
+
+  TransferResult Run(const std::u16string& name) {
+    window_.SetButtonsState(ButtonsState::Transferring);
+    try {
+      file_.emplace(ChosenFilePath);
+      length_ = file_->Length();
+    } catch (...) {
+      file_.reset();
+      ToIdle(window_);
+      throw;
+    }
+    if (length_ > kLargestFile) {
+      file_.reset();
+      ToIdle(window_);
+      D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
+                             " bytes, and the device takes at most " + std::to_string(kLargestFile) +
+                             " bytes (just under 2 GiB).");
+      return TransferResult::FileTooLarge;
+    }
+    if (!target_.Open()) {
+      file_.reset();
+      ToIdle(window_);
+      return TransferResult::DeviceSetupFailed;
+    }
+    try {
+      return Stream(name);
+    } catch (...) {
+      file_.reset();
+      target_.Close();
+      ToIdle(window_);
+      throw;
+    }
+  }
+
+ private:
+  // Sends count bytes of OutBuffer; on a failed or short write closes everything and
+  // shows the box.
+  bool Send(uint32_t count, int64_t sent_before) {
+    FT_STATUS status = FT_OK;
+    const uint32_t written = target_.Write(count, &status);
+    if (status == FT_OK && written == count) return true;
+    const int64_t sent = sent_before + (data_started_ ? std::min(written, count) : 0);
+    file_.reset();
+    target_.Close();
+    ToIdle(window_);
+    D2XXUnit::ShowErrorBox(WriteFailureText(status, written, count, sent, length_));
+    return false;
+  }
+
+  TransferResult Stream(const std::u16string& name) {
+    using D2XXUnit::OutBuffer;
+    using namespace upload_stream;
+    TransferActive = true;
+    window_.StartProgress(static_cast<uint32_t>(length_));
+
+    PutPreamble(OutBuffer);
+    if (!Send(kPreambleSize, 0)) return TransferResult::WriteFailed;
+
+    const auto field = NameField(ToWindows1251(name));
+    std::memcpy(OutBuffer, field.data(), field.size());
+    if (!Send(kNameFieldSize, 0)) return TransferResult::WriteFailed;
+
+    PutSizeField(static_cast<uint32_t>(length_), OutBuffer);
+    if (!Send(kSizeFieldSize, 0)) return TransferResult::WriteFailed;
+
+    data_started_ = true;
+    int64_t remaining = length_;
+    bool file_shrank = false;
+    do {
+      // Never more than announced, even if the file grows while it is sent.
+      const size_t wanted = static_cast<size_t>(std::min<int64_t>(kBlockSize, remaining));
+      const size_t n = file_->Read(OutBuffer, wanted);
+      if (n == 0 && remaining > 0) {
+        file_shrank = true;
+        break;
+      }
+      if (!Send(static_cast<uint32_t>(n), length_ - remaining)) return TransferResult::WriteFailed;
+      remaining -= static_cast<int64_t>(n);
+      window_.SetProgressPosition(static_cast<uint32_t>(length_ - remaining));
+      window_.ProcessPendingEvents();
+    } while (remaining > 0 && TransferActive);
+    data_started_ = false;
+    const int64_t sent = length_ - remaining;
+
+    std::memset(OutBuffer, 0, kTrailerSize);
+    target_.PrepareTrailer();
+    if (!Send(kTrailerSize, sent)) return TransferResult::WriteFailed;
+
+    ToIdle(window_);
+    file_->Close();
+    file_.reset();
+    target_.Close();
+
+    if (file_shrank) {
+      D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
+                             " of the announced " + std::to_string(length_) +
+                             " bytes, so the device received an incomplete file. Send it again.");
+      return TransferResult::FileChanged;
+    }
+    return remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
+  }
+
+  TransferWindow& window_;
+  UploadTarget& target_;
+  std::optional<InputFile> file_;
+  int64_t length_ = 0;
+  bool data_started_ = false;
+};
+
+}  // namespace
+
+TransferResult RunTransfer(TransferWindow& window, UploadTarget& target) {
+  if (g_running) return TransferResult::NotStarted;
+  const std::u16string name = window.NameText();
+  if (name.empty()) return TransferResult::NotStarted;
+  RunningGuard running;
+  return Transfer(window, target).Run(name);
+}
+
+TransferResult RunTransfer(TransferWindow& window) {
+  DeviceTarget device;
+  return RunTransfer(window, device);
+}

@@ -1,0 +1,83 @@
+// The transfer procedure: what Transmit does. Sends ChosenFilePath as the upload stream,
+// drives the window through TransferWindow, honours Stop between blocks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "ftd2xx_calls.h"
+
+// The main window's state, shared by every front end's handlers and the transfer.
+// TransferActive: true while the data loop may go on; Stop and a click on the window clear it.
+extern bool TransferActive;
+// The full path of the chosen file; empty until a file is chosen.
+extern std::filesystem::path ChosenFilePath;
+
+inline constexpr const char* kDeviceDescription = "USB <-> Serial";
+inline constexpr uint32_t kLineBaudRate = 921600;
+
+enum class ButtonsState { Idle, Transferring };
+
+// What the transfer needs of a window.
+class TransferWindow {
+ public:
+  virtual ~TransferWindow() = default;
+  // The name field's text.
+  virtual std::u16string NameText() = 0;
+  // Idle: Transmit and File enabled, Stop disabled. Transferring: the reverse.
+  virtual void SetButtonsState(ButtonsState state) = 0;
+  // Shows the progress bar with the range 0..maximum and the position 0.
+  virtual void StartProgress(uint32_t maximum) = 0;
+  virtual void SetProgressPosition(uint32_t position) = 0;
+  // Handles every pending event (clicks, keys, paints) and returns when none is left.
+  virtual void ProcessPendingEvents() = 0;
+};
+
+// Where the stream goes. The device link's target is DeviceTarget; the command line's
+// --output writes to a file.
+class UploadTarget {
+ public:
+  virtual ~UploadTarget() = default;
+  // Opens and sets up the target for the stream; false when that failed, after the
+  // failure has been shown and whatever was opened has been closed.
+  virtual bool Open() = 0;
+  // Sends the first count bytes of D2XXUnit::OutBuffer; returns the count written and
+  // sets *status to the driver's status.
+  virtual uint32_t Write(uint32_t count, FT_STATUS* status) = 0;
+  // Called once before the trailer is written.
+  virtual void PrepareTrailer() = 0;
+  virtual void Close() = 0;
+};
+
+// The device with the given USB description, through the device link: opened, reset, set
+// to 921,600 baud and to time-outs of 0 with errors reported; the stream's writes are
+// made with error reporting off (the transfer checks them); before the trailer the
+// time-outs become 1000 ms; Close() closes the device and turns error reporting on again.
+class DeviceTarget : public UploadTarget {
+ public:
+  explicit DeviceTarget(std::string description = kDeviceDescription);
+  bool Open() override;
+  uint32_t Write(uint32_t count, FT_STATUS* status) override;
+  void PrepareTrailer() override;
+  void Close() override;
+
+ private:
+  std::string description_;
+};
+
+enum class TransferResult {
+  NotStarted,         // empty name field, or a transfer is already running
+  Completed,          // the whole file and the trailer went out
+  Stopped,            // Stop or a click on the window ended the data early; trailer sent
+  DeviceSetupFailed,  // nothing was sent
+  FileTooLarge,       // 2 GiB or more; nothing was opened on the device
+  WriteFailed,        // a write failed or was short; the stream was cut there
+  FileChanged,        // the file ended before its announced length; trailer sent
+};
+
+// Runs one transfer. Device, write and size problems are shown through the device link's
+// error box. A file error (IoError) is thrown after the file and the target have been
+// closed and the window set to Idle with the progress bar at 0.
+TransferResult RunTransfer(TransferWindow& window, UploadTarget& target);
+TransferResult RunTransfer(TransferWindow& window);

@@ -1,0 +1,335 @@
+#include "transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "D2XXUnit.h"
+#include "expected_stream.h"
+#include "file_layer.h"
+#include "ftd2xx_double.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fake = ftd2xx_double;
+using Bytes = std::vector<uint8_t>;
+constexpr uint32_t kBlock = 32768;
+
+class FakeWindow : public TransferWindow {
+ public:
+  std::u16string NameText() override { return name; }
+  void SetButtonsState(ButtonsState state) override {
+    buttons = state;
+    button_history.push_back(state);
+  }
+  void StartProgress(uint32_t max) override {
+    maximum = max;
+    position = 0;
+    progress_starts++;
+  }
+  void SetProgressPosition(uint32_t value) override {
+    position = value;
+    positions.push_back(value);
+  }
+  void ProcessPendingEvents() override {
+    ++event_passes;
+    if (on_events) on_events(event_passes);
+  }
+
+  std::u16string name = u"track01.mp3";
+  ButtonsState buttons = ButtonsState::Idle;
+  std::vector<ButtonsState> button_history;
+  uint32_t maximum = 100;
+  uint32_t position = 0;
+  int progress_starts = 0;
+  std::vector<uint32_t> positions;
+  int event_passes = 0;
+  std::function<void(int pass)> on_events;
+};
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::Reset();
+    D2XXUnit::DeviceHandle = nullptr;
+    D2XXUnit::ErrorReportEnabled = true;
+    TransferActive = false;
+    ChosenFilePath.clear();
+    boxes.clear();
+    D2XXUnit::SetMessageBox([this](const std::string& text) { boxes.push_back(text); });
+  }
+  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
+
+  Bytes Choose(size_t size, const char* file_name = "track01.mp3") {
+    Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
+    ChosenFilePath = dir.Write(file_name, data);
+    return data;
+  }
+
+  static std::vector<uint32_t> WriteSizes(size_t file_size, size_t data_bytes_sent) {
+    std::vector<uint32_t> sizes{256, 8, 4};
+    if (file_size == 0) sizes.push_back(0);
+    for (size_t sent = 0; sent < data_bytes_sent; sent += kBlock)
+      sizes.push_back(static_cast<uint32_t>(std::min<size_t>(kBlock, data_bytes_sent - sent)));
+    sizes.push_back(16384);
+    return sizes;
+  }
+
+  void ExpectClosedAndIdle() {
+    EXPECT_EQ(fake::calls.back().name, "FT_Close");
+    EXPECT_EQ(window.buttons, ButtonsState::Idle);
+    EXPECT_EQ(window.position, 0u);
+    EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+  }
+
+  TempDir dir;
+  FakeWindow window;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(TransferTest, StreamsAreByteExact) {
+  for (size_t size : {0u, 1u, 300u, 32767u, 32768u, 32769u, 3 * 32768u + 1}) {
+    SCOPED_TRACE(size);
+    SetUp();
+    window = FakeWindow();
+    const Bytes data = Choose(size);
+
+    EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+    EXPECT_EQ(fake::write_sizes, WriteSizes(size, size));
+    EXPECT_EQ(window.maximum, size);
+    EXPECT_EQ(window.positions.back(), 0u);
+    EXPECT_EQ(window.positions[window.positions.size() - 2], size);
+    EXPECT_EQ(window.event_passes, size == 0 ? 1 : static_cast<int>((size + kBlock - 1) / kBlock));
+    EXPECT_TRUE(boxes.empty());
+    ExpectClosedAndIdle();
+  }
+}
+
+TEST_F(TransferTest, CyrillicNameGoesOutInWindows1251) {
+  const Bytes data = Choose(10, "Песня01.mp3");
+  window.name = u"Песня01.mp3";
+  RunTransfer(window);
+  EXPECT_EQ(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF" "01 ", data));
+}
+
+TEST_F(TransferTest, DeviceCallsInOrderWithReportingOnlyForTheSetUp) {
+  Choose(40000);
+  std::vector<bool> reporting_during_writes;
+  fake::on_write = [&](size_t) { reporting_during_writes.push_back(D2XXUnit::ErrorReportEnabled); };
+
+  RunTransfer(window);
+
+  EXPECT_EQ(fake::CallNames(),
+            (std::vector<std::string>{"FT_OpenEx", "FT_ResetDevice", "FT_SetBaudRate", "FT_SetTimeouts", "FT_Write",
+                                      "FT_Write", "FT_Write", "FT_Write", "FT_Write", "FT_SetTimeouts", "FT_Write",
+                                      "FT_Close"}));
+  EXPECT_EQ(fake::calls[0].text, "USB <-> Serial");
+  EXPECT_EQ(fake::calls[0].args, std::vector<uint64_t>{2});
+  EXPECT_EQ(fake::calls[2].args, std::vector<uint64_t>{921600});
+  EXPECT_EQ(fake::calls[3].args, (std::vector<uint64_t>{0, 0}));
+  EXPECT_EQ(fake::calls[9].args, (std::vector<uint64_t>{1000, 1000}));
+  for (const auto& call : fake::calls) EXPECT_EQ(call.handle, fake::calls[0].handle) << call.name;
+  EXPECT_EQ(reporting_during_writes, std::vector<bool>(6, false));
+  EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+  EXPECT_EQ(window.button_history, (std::vector<ButtonsState>{ButtonsState::Transferring, ButtonsState::Idle}));
+  EXPECT_EQ(window.progress_starts, 1);
+}
+
+TEST_F(TransferTest, StopOrWindowClickEndsTheDataAfterTheCurrentBlock) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeWindow&)> action;
+  };
+  const Case cases[] = {
+      {"Stop", [](FakeWindow& w) { TransferActive = false; w.SetButtonsState(ButtonsState::Idle); }},
+      {"click on the window", [](FakeWindow& w) { TransferActive = false; w.name.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    window = FakeWindow();
+    const Bytes data = Choose(5 * kBlock);
+    window.on_events = [&](int pass) {
+      if (pass == 2) c.action(window);
+    };
+
+    EXPECT_EQ(RunTransfer(window), TransferResult::Stopped);
+
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", Bytes(data.begin(), data.begin() + 2 * kBlock),
+                                              5 * kBlock));
+    EXPECT_EQ(fake::write_sizes, WriteSizes(5 * kBlock, 2 * kBlock));
+    EXPECT_TRUE(boxes.empty());
+    ExpectClosedAndIdle();
+  }
+}
+
+TEST_F(TransferTest, TransmitDuringATransferIsIgnored) {
+  Choose(3 * kBlock);
+  size_t calls_before = 0;
+  window.on_events = [&](int pass) {
+    if (pass != 1) return;
+    calls_before = fake::calls.size();
+    EXPECT_EQ(RunTransfer(window), TransferResult::NotStarted);
+    EXPECT_EQ(fake::calls.size(), calls_before);
+  };
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(window.progress_starts, 1);
+  // Once the transfer has ended, Transmit works again.
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+}
+
+TEST_F(TransferTest, DeviceSetUpFailureSendsNothingAndIsReportedEveryTime) {
+  struct Case {
+    const char* call;
+    FT_STATUS status;
+    const char* box;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"FT_OpenEx", FT_DEVICE_NOT_FOUND, "Open_USB_Device_By_Device_Description - Device Not Found....", false},
+      {"FT_OpenEx", FT_DEVICE_NOT_OPENED, "Open_USB_Device_By_Device_Description - Device Not Opened...", false},
+      {"FT_ResetDevice", FT_IO_ERROR, "FT_ResetDevice - General IO Error...", true},
+      {"FT_SetBaudRate", FT_INVALID_BAUD_RATE, "FT_SetBaudRate - Invalid Baud Rate (status 7)...", true},
+      {"FT_SetTimeouts", FT_INVALID_HANDLE, "FT_SetTimeouts - Invalid Handle...", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    SetUp();
+    window = FakeWindow();
+    Choose(1000);
+    fake::status[c.call] = c.status;
+
+    for (int run = 1; run <= 2; ++run) {
+      EXPECT_EQ(RunTransfer(window), TransferResult::DeviceSetupFailed);
+      EXPECT_EQ(boxes, std::vector<std::string>(run, c.box));
+    }
+    EXPECT_TRUE(fake::write_sizes.empty());
+    EXPECT_EQ(fake::calls.back().name, c.opened ? "FT_Close" : c.call);
+    EXPECT_EQ(window.buttons, ButtonsState::Idle);
+    EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+  }
+}
+
+TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
+  struct Case {
+    size_t write;  // 0 preamble, 1 name, 2 size, 3.. data blocks, last trailer
+    fake::WriteScript script;
+    const char* box;
+  };
+  const Case cases[] = {
+      {0, {FT_IO_ERROR, 0},
+       "FT_Write - General IO Error...\nThe file was not sent completely (0 of 100000 bytes reached the device). "
+       "Check the device and its cable, then send the file again."},
+      {4, {FT_IO_ERROR, 4096},
+       "FT_Write - General IO Error...\nThe file was not sent completely (36864 of 100000 bytes reached the "
+       "device). Check the device and its cable, then send the file again."},
+      {3, {FT_OK, 1000},
+       "FT_Write sent 1000 of 32768 bytes.\nThe file was not sent completely (1000 of 100000 bytes reached the "
+       "device). Check the device and its cable, then send the file again."},
+      {7, {FT_FAILED_TO_WRITE_DEVICE, 0},
+       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely (100000 of 100000 "
+       "bytes reached the device). Check the device and its cable, then send the file again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    SetUp();
+    window = FakeWindow();
+    Choose(100000);
+    fake::writes[c.write] = c.script;
+
+    EXPECT_EQ(RunTransfer(window), TransferResult::WriteFailed);
+
+    EXPECT_EQ(fake::write_sizes.size(), c.write + 1);  // nothing after the failed write
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    ExpectClosedAndIdle();
+    const auto names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_Close"), 1);
+  }
+}
+
+TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
+  struct Case {
+    std::filesystem::path path;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dir.path() / "missing.mp3", 2, "File not found"},
+      {dir.path() / "no folder" / "track01.mp3", 3, "Invalid filename"},
+      {"", 2, "File not found"},  // no file chosen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    window = FakeWindow();
+    ChosenFilePath = c.path;
+    try {
+      RunTransfer(window);
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(std::string(error.what()), c.text);
+    }
+    EXPECT_TRUE(fake::calls.empty());
+    EXPECT_EQ(window.buttons, ButtonsState::Idle);
+    EXPECT_EQ(window.position, 0u);
+  }
+  // The next transfer runs as usual.
+  Choose(10);
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+}
+
+TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
+  const Bytes data = Choose(4 * kBlock);
+  fake::on_write = [&](size_t index) {
+    if (index == 3) std::filesystem::resize_file(ChosenFilePath, 40000);
+  };
+
+  EXPECT_EQ(RunTransfer(window), TransferResult::FileChanged);
+
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", Bytes(data.begin(), data.begin() + 40000), 4 * kBlock));
+  EXPECT_EQ(boxes, std::vector<std::string>{"The file changed while it was being sent: it ended after 40000 of the "
+                                            "announced 131072 bytes, so the device received an incomplete file. "
+                                            "Send it again."});
+  ExpectClosedAndIdle();
+}
+
+TEST_F(TransferTest, FileThatGrowsSendsOnlyTheAnnouncedLength) {
+  const Bytes data = Choose(kBlock + 10);
+  fake::on_write = [&](size_t index) {
+    if (index == 3) dir.Write("track01.mp3", expected::Pattern(3 * kBlock, 99));
+  };
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  Bytes announced = data;
+  const Bytes grown = expected::Pattern(3 * kBlock, 99);
+  std::copy(grown.begin() + kBlock, grown.begin() + kBlock + 10, announced.begin() + kBlock);
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", announced));
+}
+
+TEST_F(TransferTest, EmptyNameDoesNothing) {
+  Choose(10);
+  window.name.clear();
+  EXPECT_EQ(RunTransfer(window), TransferResult::NotStarted);
+  EXPECT_TRUE(fake::calls.empty());
+  EXPECT_TRUE(window.button_history.empty());
+}
+
+TEST_F(TransferTest, ReadOnlyFileIsSent) {
+  const Bytes data = Choose(300);
+  std::filesystem::permissions(ChosenFilePath, std::filesystem::perms::owner_read);
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+}
+
+TEST_F(TransferTest, FileOf2GiBIsRefusedBeforeTheDeviceIsOpened) {
+  ChosenFilePath = dir.Write("huge.mp3", {});
+  std::filesystem::resize_file(ChosenFilePath, 0x80000000ull);
+  EXPECT_EQ(RunTransfer(window), TransferResult::FileTooLarge);
+  EXPECT_TRUE(fake::calls.empty());
+  EXPECT_EQ(boxes, std::vector<std::string>{"The file is too large to send: it has 2147483648 bytes, and the device "
+                                            "takes at most 2147483647 bytes (just under 2 GiB)."});
+  EXPECT_EQ(window.buttons, ButtonsState::Idle);
+}
+
+}  // namespace

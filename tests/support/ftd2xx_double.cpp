@@ -1,0 +1,88 @@
+#include "ftd2xx_double.h"
+
+
+namespace ftd2xx_double {
+
+std::vector<Call> calls;
+std::vector<uint8_t> written;
+std::vector<uint32_t> write_sizes;
+std::map<std::string, FT_STATUS> status;
+std::map<size_t, WriteScript> writes;
+std::function<void(size_t)> on_write;
+
+namespace {
+uintptr_t next_handle = 0x100;
+
+FT_STATUS StatusOf(const std::string& name) {
+  const auto it = status.find(name);
+  return it == status.end() ? FT_OK : it->second;
+}
+
+FT_STATUS Record(const char* name, FT_HANDLE handle, std::vector<uint64_t> args) {
+  calls.push_back({name, std::move(args), "", handle});
+  return StatusOf(name);
+}
+}  // namespace
+
+void Reset() {
+  calls.clear();
+  written.clear();
+  write_sizes.clear();
+  status.clear();
+  writes.clear();
+  on_write = nullptr;
+  next_handle = 0x100;
+}
+
+std::vector<std::string> CallNames() {
+  std::vector<std::string> names;
+  for (const Call& call : calls) names.push_back(call.name);
+  return names;
+}
+
+}  // namespace ftd2xx_double
+
+using namespace ftd2xx_double;
+
+extern "C" {
+
+FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
+  const FT_STATUS result = StatusOf("FT_OpenEx");
+  if (result == FT_OK) *handle = reinterpret_cast<FT_HANDLE>(next_handle++);
+  calls.push_back({"FT_OpenEx", {flags}, static_cast<const char*>(arg), *handle});
+  return result;
+}
+
+FT_STATUS FT_API FT_Close(FT_HANDLE handle) { return Record("FT_Close", handle, {}); }
+
+FT_STATUS FT_API FT_ResetDevice(FT_HANDLE handle) { return Record("FT_ResetDevice", handle, {}); }
+
+FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_rate) {
+  return Record("FT_SetBaudRate", handle, {baud_rate});
+}
+
+FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
+  return Record("FT_SetTimeouts", handle, {read_timeout_ms, write_timeout_ms});
+}
+
+FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write, uint32_t* bytes_written) {
+  const size_t index = write_sizes.size();
+  write_sizes.push_back(bytes_to_write);
+  calls.push_back({"FT_Write", {bytes_to_write}, "", handle});
+  WriteScript script;
+  if (const auto it = writes.find(index); it != writes.end()) script = it->second;
+  if (script.status == FT_OK) script.status = StatusOf("FT_Write");
+  // A busy wait: the double must also build where the C++ library has no threads.
+  const auto until = std::chrono::steady_clock::now() + script.delay;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  if (on_write) on_write(index);
+  const uint32_t count =
+      script.count < 0 ? (script.status == FT_OK ? bytes_to_write : 0) : static_cast<uint32_t>(script.count);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  written.insert(written.end(), bytes, bytes + count);
+  *bytes_written = count;
+  return script.status;
+}
+
+}  // extern "C"
