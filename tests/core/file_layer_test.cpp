@@ -91,11 +91,12 @@ TEST(FileLayer, AccessDenied) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   const auto file = dir.Write("secret.mp3", {1});
   std::filesystem::permissions(file, std::filesystem::perms::none);
-  // Root reads anything; the check runs as an unprivileged user in a child process.
+  // Root reads anything; the check runs as an unprivileged user in a child process, which
+  // leaves with _exit: the leak checker cannot read /proc once the user has changed.
   EXPECT_EXIT(
       {
-        if (geteuid() == 0 && setuid(65534) != 0) std::exit(100);
-        std::exit(OpenErrorCode(file));
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(100);
+        _exit(OpenErrorCode(file));
       },
       ::testing::ExitedWithCode(5), "");
 }
