@@ -1,0 +1,300 @@
+#include "Unit1.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "error_boxes.h"
+#include "resource_ids.h"
+#include "transfer.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The designed window: outer size in pixels at 96 dpi, where the font is 13 pixels high.
+constexpr int kDesignedLeft = 192;
+constexpr int kDesignedTop = 107;
+constexpr int kDesignedWidth = 340;
+constexpr int kDesignedHeight = 212;
+constexpr int kDesignedFontHeight = 13;
+
+// The longest full path the file dialog returns is 259 characters and the NUL.
+constexpr DWORD kFileNameBufferSize = 260;
+
+// The transfer's view of Form1.
+class Form1TransferWindow : public TransferWindow {
+ public:
+  explicit Form1TransferWindow(TForm1& form) : form_(form) {}
+
+  std::u16string NameText() override {
+    const int length = GetWindowTextLengthW(form_.Edit1());
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(form_.Edit1(), text.data(), length + 1)));
+    return std::u16string(text.begin(), text.end());
+  }
+
+  void SetButtonsState(ButtonsState state) override { form_.SetButtonsEnabled(state == ButtonsState::Idle); }
+
+  void StartProgress(uint32_t maximum) override {
+    SendMessageW(form_.ProgressBar1(), PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
+    SendMessageW(form_.ProgressBar1(), PBM_SETPOS, 0, 0);
+    ShowWindow(form_.ProgressBar1(), SW_SHOWNA);
+  }
+
+  void SetProgressPosition(uint32_t position) override {
+    SendMessageW(form_.ProgressBar1(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  }
+
+  void ProcessPendingEvents() override {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        // Ends the program once the transfer has returned.
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      if (IsDialogMessageW(form_.Handle(), &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+ private:
+  TForm1& form_;
+};
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance, int show_command) {
+  CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+  if (!handle_) throw std::runtime_error("The main window cannot be created (error " +
+                                         std::to_string(GetLastError()) + ")");
+  ShowWindow(handle_, show_command);
+}
+
+HWND TForm1::Button1() const { return GetDlgItem(handle_, IDC_BUTTON1); }
+HWND TForm1::Edit1() const { return GetDlgItem(handle_, IDC_EDIT1); }
+HWND TForm1::Button2() const { return GetDlgItem(handle_, IDC_BUTTON2); }
+HWND TForm1::ProgressBar1() const { return GetDlgItem(handle_, IDC_PROGRESSBAR1); }
+HWND TForm1::BitBtn1() const { return GetDlgItem(handle_, IDC_BITBTN1); }
+
+void TForm1::SetButtonsEnabled(bool idle) {
+  EnableWindow(Button1(), idle);
+  EnableWindow(Button2(), idle);
+  EnableWindow(BitBtn1(), !idle);
+  // Keyboard focus on a control that has just been disabled would leave the keys nowhere.
+  const HWND focus = GetFocus();
+  if (!focus || (IsChild(handle_, focus) && !IsWindowEnabled(focus))) {
+    SendMessageW(handle_, WM_NEXTDLGCTL, 0, FALSE);
+  }
+}
+
+void TForm1::Button1Click(HWND) {
+  Form1TransferWindow window(*this);
+  in_transfer_ = true;
+  try {
+    RunTransfer(window);
+  } catch (...) {
+    in_transfer_ = false;
+    throw;
+  }
+  in_transfer_ = false;
+}
+
+void TForm1::Button2Click(HWND) {
+  wchar_t file_name[kFileNameBufferSize] = {};
+  last_file_name_.copy(file_name, kFileNameBufferSize - 1);
+  OPENFILENAMEW dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = handle_;
+  dialog.lpstrFilter = L"Файлы mp3\0*.mp3\0";
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file_name;
+  dialog.nMaxFile = kFileNameBufferSize;
+  dialog.lpstrInitialDir = L"E:\\МУЗЫКА";
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  // A cancel, or any failure (a path too long for the buffer among them), changes nothing.
+  if (!GetOpenFileNameW(&dialog)) return;
+  last_file_name_ = file_name;
+
+  const DWORD size = GetFullPathNameW(file_name, 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  full.resize(GetFullPathNameW(file_name, size, full.data(), nullptr));
+  ChosenFilePath = full.empty() ? std::filesystem::path(file_name) : std::filesystem::path(full);
+
+  const std::wstring chosen = file_name;
+  const size_t separator = chosen.find_last_of(L"\\:");
+  SetWindowTextW(Edit1(), chosen.substr(separator == std::wstring::npos ? 0 : separator + 1).c_str());
+}
+
+void TForm1::Button3Click(HWND) {
+  TransferActive = false;
+  SetWindowTextW(Edit1(), L"");
+}
+
+void TForm1::BitBtn1Click(HWND) {
+  TransferActive = false;
+  SetButtonsEnabled(true);
+  ShowWindow(ProgressBar1(), SW_HIDE);
+}
+
+template <typename Handler>
+void TForm1::Run(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowDefaultErrorBox(handle_, error.what());
+  }
+  if (close_requested_ && !in_transfer_) DestroyWindow(handle_);
+}
+
+INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* form = reinterpret_cast<TForm1*>(lparam);
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    form->handle_ = window;
+    form->OnInitDialog();
+    return TRUE;  // the focus goes to the first control in tab order: Transmit
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, DWLP_USER));
+  return form ? form->OnMessage(message, wparam, lparam) : FALSE;
+}
+
+INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      Run([this] { Button3Click(handle_); });
+      return TRUE;
+    case WM_SIZE:
+      UpdateScrollBars();
+      return TRUE;
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, LOWORD(wparam));
+      return TRUE;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, LOWORD(wparam));
+      return TRUE;
+    case WM_CLOSE:
+      OnClose();
+      return TRUE;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void TForm1::OnInitDialog() {
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+  SendMessageW(handle_, WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_CHIP), IMAGE_ICON, 32, 32, 0)));
+  SendMessageW(handle_, WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_CHIP), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0)));
+  SendMessageW(Edit1(), EM_SETLIMITTEXT, 0, 0);  // no limit of its own
+
+  // The controls' area, for the scroll bars.
+  for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&rect), 2);
+    extent_.cx = std::max<LONG>(extent_.cx, rect.right);
+    extent_.cy = std::max<LONG>(extent_.cy, rect.bottom);
+  }
+
+  // The designed outer size, scaled like the controls by the font's height.
+  RECT eight_units = {0, 0, 4, 8};
+  MapDialogRect(handle_, &eight_units);
+  const int font_height = eight_units.bottom;
+  SetWindowPos(handle_, nullptr, kDesignedLeft, kDesignedTop, MulDiv(kDesignedWidth, font_height, kDesignedFontHeight),
+               MulDiv(kDesignedHeight, font_height, kDesignedFontHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateScrollBars();
+}
+
+void TForm1::OnCommand(int id, int code, HWND control) {
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case IDC_BUTTON1: Run([&] { Button1Click(control); }); break;
+    case IDC_BUTTON2: Run([&] { Button2Click(control); }); break;
+    case IDC_BITBTN1: Run([&] { BitBtn1Click(control); }); break;
+    default: break;  // Enter and Escape (IDOK, IDCANCEL) press nothing
+  }
+}
+
+void TForm1::OnClose() {
+  // During a transfer the window stays and Stop keeps working; the program ends once the
+  // transfer has returned.
+  if (in_transfer_) {
+    close_requested_ = true;
+    return;
+  }
+  DestroyWindow(handle_);
+}
+
+void TForm1::UpdateScrollBars() {
+  if (updating_scroll_bars_) return;
+  updating_scroll_bars_ = true;
+  // Showing one bar narrows the client area and may call for the other: two passes.
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT client;
+    GetClientRect(handle_, &client);
+    const std::pair<int, int> bars[] = {{SB_HORZ, client.right}, {SB_VERT, client.bottom}};
+    for (const auto& [bar, page] : bars) {
+      SCROLLINFO info = {};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_POS;
+      GetScrollInfo(handle_, bar, &info);
+      const int old_position = info.nPos;
+      const int extent = bar == SB_HORZ ? extent_.cx : extent_.cy;
+      info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      info.nMin = 0;
+      info.nMax = extent - 1;
+      info.nPage = static_cast<UINT>(std::max(page, 0));
+      info.nPos = std::clamp(old_position, 0, std::max(0, extent - page));
+      SetScrollInfo(handle_, bar, &info, TRUE);
+      if (info.nPos != old_position) {
+        const int delta = old_position - info.nPos;
+        ScrollWindowEx(handle_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
+                       nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+      }
+    }
+  }
+  updating_scroll_bars_ = false;
+}
+
+void TForm1::Scroll(int bar, int request) {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(handle_, bar, &info);
+  const int line = 8;
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP: position -= line; break;
+    case SB_LINEDOWN: position += line; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+  }
+  position = std::clamp(position, 0, std::max(0, info.nMax + 1 - static_cast<int>(info.nPage)));
+  if (position == info.nPos) return;
+  const int delta = info.nPos - position;
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  SetScrollInfo(handle_, bar, &info, TRUE);
+  ScrollWindowEx(handle_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}

@@ -1,0 +1,34 @@
+#include "error_boxes.h"
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::wstring ApplicationTitle() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  std::wstring title = path.substr(path.find_last_of(L"\\/:") + 1);
+  title = title.substr(0, title.find(L'.'));
+  if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+  return title;
+}
+
+void ShowDeviceErrorBox(const std::string& text) {
+  MessageBoxW(nullptr, Widen(text).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+}
+
+void ShowDefaultErrorBox(HWND owner, const std::string& text) {
+  MessageBoxW(owner, Widen(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
+}

@@ -1,0 +1,20 @@
+// The program's message boxes and the text conversions they need.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// UTF-8, as the core's texts are, to the wide text of the Win32 calls.
+std::wstring Widen(const std::string& text);
+
+// The program file's name without folder and without anything from its first full stop
+// on, first character as stored, the rest in lower case: "Zagruzchik".
+std::wstring ApplicationTitle();
+
+// The device link's box: title "Error", error icon, one OK, modal for the whole program.
+void ShowDeviceErrorBox(const std::string& text);
+
+// The box for an error that escapes a handler: the text and a full stop, the
+// application's title, the error icon, one OK.
+void ShowDefaultErrorBox(HWND owner, const std::string& text);
