@@ -1,0 +1,214 @@
+// The six driver calls over the real libftdi1, against the emulated chip (the stand-in
+// libusb-1.0 that CTest puts on LD_LIBRARY_PATH).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_stream.h"
+#include "ftd2xx_calls.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr const char* kDescription = "USB <-> Serial";
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+  const std::string text = ReadText(file);
+  return {text.begin(), text.end()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// True when every line of wanted appears in lines, in that order.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  size_t next = 0;
+  for (const auto& line : lines) {
+    if (next < wanted.size() && line == wanted[next]) ++next;
+  }
+  return next == wanted.size();
+}
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("LD_LIBRARY_PATH"), nullptr) << "needs the emulated chip on LD_LIBRARY_PATH";
+    Emulate("");
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) FT_Close(handle_);
+    unsetenv("EMULATED_FTDI_FAULT");
+  }
+
+  // The chip reads these at the next open; a changed fault setting gives a fresh chip.
+  void Emulate(const char* fault) {
+    setenv("EMULATED_FTDI_OUTPUT", (dir_.path() / "received").c_str(), 1);
+    setenv("EMULATED_FTDI_LOG", (dir_.path() / "log").c_str(), 1);
+    setenv("EMULATED_FTDI_FAULT", fault, 1);
+  }
+
+  FT_STATUS Open(const char* description = kDescription) {
+    return FT_OpenEx(const_cast<char*>(description), FT_OPEN_BY_DESCRIPTION, &handle_);
+  }
+
+  std::vector<uint8_t> Received() const { return ReadBytes(dir_.path() / "received"); }
+  std::vector<std::string> Log() const { return Lines(ReadText(dir_.path() / "log")); }
+
+  TempDir dir_;
+  FT_HANDLE handle_ = nullptr;
+};
+
+TEST_F(DriverTest, SetsUpTheLineWritesEveryByteAndGivesTheSerialDriverBack) {
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_NE(handle_, nullptr);
+  EXPECT_EQ(FT_ResetDevice(handle_), FT_OK);
+  EXPECT_EQ(FT_SetBaudRate(handle_, 921600), FT_OK);
+  EXPECT_EQ(FT_SetTimeouts(handle_, 0, 0), FT_OK);
+
+  // More than one USB transfer, and not a multiple of one.
+  const auto data = expected::Pattern(3 * 4096 + 17);
+  uint32_t written = 12345;
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), static_cast<uint32_t>(data.size()), &written),
+            FT_OK);
+  EXPECT_EQ(written, data.size());
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 0, &written), FT_OK);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(FT_Close(handle_), FT_OK);
+  handle_ = nullptr;
+
+  EXPECT_EQ(Received(), data);
+  const auto log = Log();
+  EXPECT_TRUE(InOrder(log, {"detach kernel driver", "claim", "reset value=0x0000 index=0x0001",
+                            "baudrate value=0x8003 index=0x0000", "release", "attach kernel driver", "close"}))
+      << ReadText(dir_.path() / "log");
+  // 921,600 baud is set with the divisor 3.25 (923,077 baud) and nothing else after it.
+  EXPECT_EQ(log[log.size() - 4], "baudrate value=0x8003 index=0x0000");
+}
+
+TEST_F(DriverTest, OpenStatuses) {
+  struct Case {
+    const char* fault;
+    const char* description;
+    uint32_t flags;
+    FT_STATUS status;
+  };
+  const Case cases[] = {
+      {"absent", kDescription, FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
+      {"", "USB <-> Serial Cable", FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
+      {"", "USB <-> Seria", FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
+      {"", "", FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
+      {"refuse", kDescription, FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_OPENED},
+      {"busy", kDescription, FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_OPENED},
+      {"", kDescription, 1, FT_INVALID_PARAMETER},
+      {"", kDescription, 4, FT_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    Emulate(c.fault);
+    FT_HANDLE handle = nullptr;
+    EXPECT_EQ(FT_OpenEx(const_cast<char*>(c.description), c.flags, &handle), c.status)
+        << c.fault << " \"" << c.description << "\" " << c.flags;
+    EXPECT_EQ(handle, nullptr);
+  }
+  // A device that another handle holds is busy too, and free again once that one closes.
+  Emulate("");
+  ASSERT_EQ(Open(), FT_OK);
+  FT_HANDLE second = nullptr;
+  EXPECT_EQ(FT_OpenEx(const_cast<char*>(kDescription), FT_OPEN_BY_DESCRIPTION, &second), FT_DEVICE_NOT_OPENED);
+  EXPECT_EQ(FT_Close(handle_), FT_OK);
+  handle_ = nullptr;
+  EXPECT_EQ(Open(), FT_OK);
+}
+
+TEST_F(DriverTest, BaudRates) {
+  ASSERT_EQ(Open(), FT_OK);
+  struct Case {
+    uint32_t baud;
+    FT_STATUS status;
+    const char* request;  // what the chip sees, or nullptr for nothing
+  };
+  const Case cases[] = {
+      {921600, FT_OK, "baudrate value=0x8003 index=0x0000"},
+      {9600, FT_OK, "baudrate value=0x4138 index=0x0000"},
+      {3000000, FT_OK, "baudrate value=0x0000 index=0x0000"},
+      {20000000, FT_INVALID_BAUD_RATE, nullptr},
+      {0, FT_INVALID_BAUD_RATE, nullptr},
+      {0x80000000u, FT_INVALID_BAUD_RATE, nullptr},
+  };
+  for (const Case& c : cases) {
+    const size_t before = Log().size();
+    EXPECT_EQ(FT_SetBaudRate(handle_, c.baud), c.status) << c.baud;
+    const auto log = Log();
+    if (c.request != nullptr) {
+      ASSERT_EQ(log.size(), before + 1) << c.baud;
+      EXPECT_EQ(log.back(), c.request) << c.baud;
+    } else {
+      EXPECT_EQ(log.size(), before) << c.baud;
+    }
+  }
+}
+
+TEST_F(DriverTest, DeviceVanishingMidWriteReportsTheBytesThatArrived) {
+  Emulate("vanish:5000");
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_EQ(FT_SetTimeouts(handle_, 0, 0), FT_OK);
+  const auto data = expected::Pattern(32768);
+  uint32_t written = 0;
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 32768, &written), FT_IO_ERROR);
+  EXPECT_EQ(written, 5000u);
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 100, &written), FT_IO_ERROR);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(FT_ResetDevice(handle_), FT_IO_ERROR);
+  EXPECT_EQ(Received(), std::vector<uint8_t>(data.begin(), data.begin() + 5000));
+
+  // Closing frees the handle even though the device is gone.
+  FT_Close(handle_);
+  EXPECT_EQ(FT_ResetDevice(handle_), FT_INVALID_HANDLE);
+  handle_ = nullptr;
+  EXPECT_EQ(Open(), FT_DEVICE_NOT_FOUND);
+}
+
+TEST_F(DriverTest, WriteTimeOutGivesTheShortCountWithStatusOk) {
+  Emulate("stall:6000");
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_EQ(FT_SetTimeouts(handle_, 100, 100), FT_OK);
+  const auto data = expected::Pattern(16384);
+  uint32_t written = 0;
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 16384, &written), FT_OK);
+  EXPECT_EQ(written, 6000u);
+  EXPECT_EQ(Received(), std::vector<uint8_t>(data.begin(), data.begin() + 6000));
+}
+
+TEST_F(DriverTest, CallsWithoutAnOpenDeviceAreInvalidHandles) {
+  ASSERT_EQ(Open(), FT_OK);
+  FT_HANDLE closed = handle_;
+  ASSERT_EQ(FT_Close(handle_), FT_OK);
+  handle_ = nullptr;
+  int unrelated = 0;
+  const FT_HANDLE handles[] = {nullptr, &unrelated, closed};
+  for (FT_HANDLE h : handles) {
+    uint8_t byte = 0x55;
+    uint32_t written = 99;
+    EXPECT_EQ(FT_ResetDevice(h), FT_INVALID_HANDLE);
+    EXPECT_EQ(FT_SetBaudRate(h, 921600), FT_INVALID_HANDLE);
+    EXPECT_EQ(FT_SetTimeouts(h, 0, 0), FT_INVALID_HANDLE);
+    EXPECT_EQ(FT_Write(h, &byte, 1, &written), FT_INVALID_HANDLE);
+    EXPECT_EQ(FT_Close(h), FT_INVALID_HANDLE);
+  }
+  EXPECT_TRUE(Received().empty());
+}
+
+}  // namespace

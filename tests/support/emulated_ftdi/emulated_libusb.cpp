@@ -1,0 +1,417 @@
+// A stand-in for libusb-1.0 that presents one emulated FTDI FT232R chip: VID 0403,
+// PID 6001, bcdDevice 0x0600, manufacturer "FTDI", product "USB <-> Serial", serial
+// "EMU00001". Built as libusb-1.0.so.0 and found first through LD_LIBRARY_PATH, it sits
+// under the unmodified libftdi1 and the program. It implements the libusb calls that
+// libftdi1 1.5 and our driver calls import.
+//
+// Environment, read at every libusb_init:
+//   EMULATED_FTDI_OUTPUT  file to which every byte the chip receives is appended
+//   EMULATED_FTDI_LOG     file to which one line per event is appended:
+//                           open, close, claim, release, detach kernel driver,
+//                           attach kernel driver, vanished, and control requests as
+//                           "reset value=0x0000 index=0x0000",
+//                           "baudrate value=0x8003 index=0x0000" (as the chip saw them)
+//   EMULATED_FTDI_PACED   1: bulk writes take as long as the bytes need on the line at the
+//                         configured baud rate, 10 bits a byte
+//   EMULATED_FTDI_FAULT   absent    no device on the bus
+//                         refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
+//                         busy      claiming fails with LIBUSB_ERROR_BUSY (held elsewhere)
+//                         vanish:N  the device is unplugged once N bytes have arrived
+//                         stall:N   after N bytes the chip takes nothing more; a write
+//                                   waits for its time-out (0: for ever)
+// The device's state (bytes received, vanished) lasts for the process and starts afresh
+// when EMULATED_FTDI_FAULT changes.
+#include <libusb.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+struct libusb_context {
+  int unused;
+};
+struct libusb_device {
+  int refs;
+};
+struct libusb_device_handle {
+  bool auto_detach;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Fault { None, Absent, Refuse, Busy, Vanish, Stall };
+
+struct Settings {
+  std::string output;
+  std::string log;
+  std::string fault_text;
+  bool paced = false;
+  Fault fault = Fault::None;
+  uint64_t fault_after = 0;
+};
+
+struct Chip {
+  Settings settings;
+  int output_fd = -1;
+  int log_fd = -1;
+  uint64_t received = 0;
+  bool vanished = false;
+  bool kernel_driver_attached = true;
+  bool detached_by_claim = false;
+  libusb_device_handle* claimed_by = nullptr;
+  uint16_t divisor_value = 0x4138;  // 9600 baud, the chip's state after power-up
+  uint16_t divisor_index = 0;
+  Clock::time_point line_free;
+};
+
+Chip chip;
+libusb_device device{0};
+
+const char* Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+Settings ReadSettings() {
+  Settings s;
+  s.output = Env("EMULATED_FTDI_OUTPUT");
+  s.log = Env("EMULATED_FTDI_LOG");
+  s.paced = std::string(Env("EMULATED_FTDI_PACED")) == "1";
+  s.fault_text = Env("EMULATED_FTDI_FAULT");
+  const std::string& f = s.fault_text;
+  const auto count = [&](size_t prefix) { return std::strtoull(f.c_str() + prefix, nullptr, 10); };
+  if (f == "absent") {
+    s.fault = Fault::Absent;
+  } else if (f == "refuse") {
+    s.fault = Fault::Refuse;
+  } else if (f == "busy") {
+    s.fault = Fault::Busy;
+  } else if (f.rfind("vanish:", 0) == 0) {
+    s.fault = Fault::Vanish;
+    s.fault_after = count(7);
+  } else if (f.rfind("stall:", 0) == 0) {
+    s.fault = Fault::Stall;
+    s.fault_after = count(6);
+  } else if (!f.empty()) {
+    std::fprintf(stderr, "emulated FTDI chip: unknown EMULATED_FTDI_FAULT \"%s\", ignored\n", f.c_str());
+  }
+  return s;
+}
+
+int Reopen(int fd, const std::string& old_path, const std::string& path) {
+  if (fd >= 0 && path == old_path) return fd;
+  if (fd >= 0) close(fd);
+  if (path.empty()) return -1;
+  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) std::fprintf(stderr, "emulated FTDI chip: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+  return fd;
+}
+
+void Apply(const Settings& s) {
+  chip.output_fd = Reopen(chip.output_fd, chip.settings.output, s.output);
+  chip.log_fd = Reopen(chip.log_fd, chip.settings.log, s.log);
+  if (s.fault_text != chip.settings.fault_text) {
+    chip.received = 0;
+    chip.vanished = false;
+    chip.kernel_driver_attached = true;
+  }
+  chip.settings = s;
+}
+
+void WriteAll(int fd, const unsigned char* data, size_t size) {
+  while (fd >= 0 && size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void Log(const std::string& line) {
+  const std::string text = line + "\n";
+  WriteAll(chip.log_fd, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+bool Present() { return chip.settings.fault != Fault::Absent && !chip.vanished; }
+
+void AttachKernelDriver() {
+  if (!chip.detached_by_claim) return;
+  chip.detached_by_claim = false;
+  chip.kernel_driver_attached = true;
+  Log("attach kernel driver");
+}
+
+// The FT232R's baud rate from the divisor: 3 MHz over an integer plus eighths.
+double BaudRate() {
+  static const double kFraction[8] = {0, 0.5, 0.25, 0.125, 0.375, 0.625, 0.75, 0.875};
+  const unsigned integer = chip.divisor_value & 0x3FFF;
+  const unsigned code = (chip.divisor_value >> 14) | ((chip.divisor_index & 1u) << 2);
+  if (integer == 0 && code == 0) return 3000000.0;
+  if (integer == 1 && code == 0) return 2000000.0;
+  return 3000000.0 / (integer + kFraction[code]);
+}
+
+// Holds a write back until its bytes have left on the line.
+void Pace(int bytes) {
+  if (!chip.settings.paced || bytes <= 0) return;
+  const auto now = Clock::now();
+  const auto start = std::max(now, chip.line_free);
+  chip.line_free = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(bytes * 10.0 / BaudRate()));
+  std::this_thread::sleep_until(chip.line_free);
+}
+
+const char* RequestName(uint8_t request) {
+  switch (request) {
+    case 0: return "reset";
+    case 1: return "modem_ctrl";
+    case 2: return "flow_ctrl";
+    case 3: return "baudrate";
+    case 4: return "data";
+    case 9: return "latency_timer";
+    case 11: return "bitmode";
+    default: return nullptr;
+  }
+}
+
+libusb_endpoint_descriptor endpoints[2] = {
+    {LIBUSB_DT_ENDPOINT_SIZE, LIBUSB_DT_ENDPOINT, 0x81, LIBUSB_TRANSFER_TYPE_BULK, 64, 0, 0, 0, nullptr, 0},
+    {LIBUSB_DT_ENDPOINT_SIZE, LIBUSB_DT_ENDPOINT, 0x02, LIBUSB_TRANSFER_TYPE_BULK, 64, 0, 0, 0, nullptr, 0},
+};
+libusb_interface_descriptor interface_descriptor = {
+    LIBUSB_DT_INTERFACE_SIZE, LIBUSB_DT_INTERFACE, 0, 0, 2, 0xFF, 0xFF, 0xFF, 2, endpoints, nullptr, 0};
+libusb_interface interface_list = {&interface_descriptor, 1};
+libusb_config_descriptor config_descriptor = {
+    LIBUSB_DT_CONFIG_SIZE, LIBUSB_DT_CONFIG, 32, 1, 1, 0, 0xA0, 45, &interface_list, nullptr, 0};
+
+}  // namespace
+
+extern "C" {
+
+int libusb_init(libusb_context** ctx) {
+  Apply(ReadSettings());
+  if (ctx != nullptr) *ctx = new libusb_context{0};
+  return LIBUSB_SUCCESS;
+}
+
+void libusb_exit(libusb_context* ctx) { delete ctx; }
+
+ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
+  auto** devices = static_cast<libusb_device**>(std::calloc(2, sizeof(libusb_device*)));
+  if (devices == nullptr) return LIBUSB_ERROR_NO_MEM;
+  ssize_t count = 0;
+  if (Present()) {
+    devices[count++] = libusb_ref_device(&device);
+  }
+  *list = devices;
+  return count;
+}
+
+void libusb_free_device_list(libusb_device** list, int unref_devices) {
+  if (list == nullptr) return;
+  if (unref_devices != 0) {
+    for (libusb_device** d = list; *d != nullptr; ++d) libusb_unref_device(*d);
+  }
+  std::free(list);
+}
+
+libusb_device* libusb_ref_device(libusb_device* dev) {
+  ++dev->refs;
+  return dev;
+}
+
+void libusb_unref_device(libusb_device* dev) { --dev->refs; }
+
+uint8_t libusb_get_bus_number(libusb_device*) { return 1; }
+uint8_t libusb_get_device_address(libusb_device*) { return 2; }
+
+int libusb_get_device_descriptor(libusb_device*, libusb_device_descriptor* desc) {
+  *desc = libusb_device_descriptor{LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE, 0x0200, 0, 0, 0, 8,
+                                   0x0403, 0x6001, 0x0600, 1, 2, 3, 1};
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_get_config_descriptor(libusb_device*, uint8_t config_index, libusb_config_descriptor** config) {
+  if (config_index != 0) return LIBUSB_ERROR_NOT_FOUND;
+  *config = &config_descriptor;
+  return LIBUSB_SUCCESS;
+}
+
+void libusb_free_config_descriptor(libusb_config_descriptor*) {}
+
+int libusb_open(libusb_device*, libusb_device_handle** handle) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  if (chip.settings.fault == Fault::Refuse) return LIBUSB_ERROR_ACCESS;
+  *handle = new libusb_device_handle{false};
+  Log("open");
+  return LIBUSB_SUCCESS;
+}
+
+void libusb_close(libusb_device_handle* handle) {
+  if (handle == nullptr) return;
+  if (chip.claimed_by == handle) {
+    chip.claimed_by = nullptr;
+    if (Present()) AttachKernelDriver();
+  }
+  Log("close");
+  delete handle;
+}
+
+int libusb_get_configuration(libusb_device_handle*, int* config) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  *config = 1;
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_set_configuration(libusb_device_handle*, int configuration) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  return configuration == 1 || configuration == -1 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
+}
+
+int libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enable) {
+  handle->auto_detach = enable != 0;
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_detach_kernel_driver(libusb_device_handle*, int interface_number) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
+  if (!chip.kernel_driver_attached) return LIBUSB_ERROR_NOT_FOUND;
+  chip.kernel_driver_attached = false;
+  Log("detach kernel driver");
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_claim_interface(libusb_device_handle* handle, int interface_number) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
+  if (chip.settings.fault == Fault::Busy || (chip.claimed_by != nullptr && chip.claimed_by != handle)) {
+    return LIBUSB_ERROR_BUSY;
+  }
+  if (handle->auto_detach && chip.kernel_driver_attached) {
+    libusb_detach_kernel_driver(handle, 0);
+    chip.detached_by_claim = true;
+  }
+  chip.claimed_by = handle;
+  Log("claim");
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_release_interface(libusb_device_handle* handle, int interface_number) {
+  if (interface_number != 0 || chip.claimed_by != handle) return LIBUSB_ERROR_NOT_FOUND;
+  chip.claimed_by = nullptr;
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  Log("release");
+  AttachKernelDriver();
+  return LIBUSB_SUCCESS;
+}
+
+int libusb_get_string_descriptor_ascii(libusb_device_handle*, uint8_t index, unsigned char* data, int length) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  static const char* const kStrings[] = {nullptr, "FTDI", "USB <-> Serial", "EMU00001"};
+  if (index < 1 || index > 3) return LIBUSB_ERROR_INVALID_PARAM;
+  if (length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
+  const int n = std::min<int>(static_cast<int>(std::strlen(kStrings[index])), length - 1);
+  std::memcpy(data, kStrings[index], static_cast<size_t>(n));
+  data[n] = 0;
+  return n;
+}
+
+int libusb_control_transfer(libusb_device_handle*, uint8_t request_type, uint8_t request, uint16_t value,
+                            uint16_t index, unsigned char* data, uint16_t length, unsigned int) {
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  char line[96];
+  const char* name = RequestName(request);
+  if (name != nullptr) {
+    std::snprintf(line, sizeof line, "%s value=0x%04x index=0x%04x", name, value, index);
+  } else {
+    std::snprintf(line, sizeof line, "request_%u value=0x%04x index=0x%04x", request, value, index);
+  }
+  Log(line);
+  if (request == 3) {
+    chip.divisor_value = value;
+    chip.divisor_index = index;
+  }
+  // Device-to-host requests (modem status, latency timer) answer with zeros.
+  if ((request_type & LIBUSB_ENDPOINT_IN) != 0) {
+    if (data != nullptr) std::memset(data, 0, length);
+    return length;
+  }
+  return 0;
+}
+
+int libusb_bulk_transfer(libusb_device_handle*, unsigned char endpoint, unsigned char* data, int length,
+                         int* transferred, unsigned int timeout) {
+  if (transferred != nullptr) *transferred = 0;
+  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  if ((endpoint & LIBUSB_ENDPOINT_IN) != 0) {
+    // Nothing arrives on the line: every read packet is the two modem status bytes.
+    if (length < 2) return LIBUSB_ERROR_OVERFLOW;
+    data[0] = 0x01;
+    data[1] = 0x60;
+    *transferred = 2;
+    return LIBUSB_SUCCESS;
+  }
+  if (endpoint != 0x02) return LIBUSB_ERROR_PIPE;
+  int taken = length;
+  const bool limited = chip.settings.fault == Fault::Vanish || chip.settings.fault == Fault::Stall;
+  if (limited) {
+    const uint64_t room = chip.settings.fault_after > chip.received ? chip.settings.fault_after - chip.received : 0;
+    taken = static_cast<int>(std::min<uint64_t>(room, static_cast<uint64_t>(length)));
+  }
+  WriteAll(chip.output_fd, data, static_cast<size_t>(taken));
+  chip.received += static_cast<uint64_t>(taken);
+  Pace(taken);
+  *transferred = taken;
+  if (taken == length) return LIBUSB_SUCCESS;
+  if (chip.settings.fault == Fault::Vanish) {
+    chip.vanished = true;
+    Log("vanished");
+    return LIBUSB_ERROR_NO_DEVICE;
+  }
+  if (timeout == 0) {
+    for (;;) pause();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+  return LIBUSB_ERROR_TIMEOUT;
+}
+
+// libftdi1's asynchronous calls, which neither the program nor the tests use.
+libusb_transfer* libusb_alloc_transfer(int) { return nullptr; }
+void libusb_free_transfer(libusb_transfer*) {}
+int libusb_submit_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+int libusb_cancel_transfer(libusb_transfer*) { return LIBUSB_ERROR_NOT_FOUND; }
+int libusb_handle_events_timeout(libusb_context*, timeval*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+int libusb_handle_events_timeout_completed(libusb_context*, timeval*, int*) { return LIBUSB_ERROR_NOT_SUPPORTED; }
+
+const char* libusb_error_name(int code) {
+  switch (code) {
+    case LIBUSB_SUCCESS: return "LIBUSB_SUCCESS";
+    case LIBUSB_ERROR_IO: return "LIBUSB_ERROR_IO";
+    case LIBUSB_ERROR_INVALID_PARAM: return "LIBUSB_ERROR_INVALID_PARAM";
+    case LIBUSB_ERROR_ACCESS: return "LIBUSB_ERROR_ACCESS";
+    case LIBUSB_ERROR_NO_DEVICE: return "LIBUSB_ERROR_NO_DEVICE";
+    case LIBUSB_ERROR_NOT_FOUND: return "LIBUSB_ERROR_NOT_FOUND";
+    case LIBUSB_ERROR_BUSY: return "LIBUSB_ERROR_BUSY";
+    case LIBUSB_ERROR_TIMEOUT: return "LIBUSB_ERROR_TIMEOUT";
+    case LIBUSB_ERROR_OVERFLOW: return "LIBUSB_ERROR_OVERFLOW";
+    case LIBUSB_ERROR_PIPE: return "LIBUSB_ERROR_PIPE";
+    case LIBUSB_ERROR_NO_MEM: return "LIBUSB_ERROR_NO_MEM";
+    case LIBUSB_ERROR_NOT_SUPPORTED: return "LIBUSB_ERROR_NOT_SUPPORTED";
+    default: return "LIBUSB_ERROR_OTHER";
+  }
+}
+
+}  // extern "C"
