@@ -1,0 +1,82 @@
+# What a user installs: the Debian package on Linux (cpack -G DEB) and a zip on Windows
+# (cpack -G ZIP in each cross build). Included last, when every program target exists.
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME zagruzchik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the Zagruzchik developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send a file to a device behind an FTDI USB-serial converter")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_THREADS 0)
+
+if(WIN32)
+  # Zagruzchik.exe, zagruzchik-send.exe where it is built, README.txt and the licence, all at the
+  # zip's top level. The exes go in as linked and tested: no stripping.
+  math(EXPR ZAGRUZCHIK_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+  set(windows_dir ${PROJECT_BINARY_DIR}/packaging/windows)
+  if(TARGET zagruzchik-send)
+    set(ZAGRUZCHIK_README_RU_SEND [[
+zagruzchik-send.exe делает то же из командной строки:
+    zagruzchik-send.exe track01.mp3
+Список параметров: zagruzchik-send.exe --help
+]])
+    set(ZAGRUZCHIK_README_EN_SEND [[
+zagruzchik-send.exe does the same from a command prompt:
+    zagruzchik-send.exe track01.mp3
+Its options: zagruzchik-send.exe --help
+]])
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_dir}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+
+  install(TARGETS zagruzchik RUNTIME DESTINATION .)
+  if(TARGET zagruzchik-send)
+    install(TARGETS zagruzchik-send RUNTIME DESTINATION .)
+  endif()
+  install(FILES ${windows_dir}/README.txt ${windows_dir}/LICENSE.txt DESTINATION .)
+  # The built exes, one a line, for the release check to hold the zip's copies against.
+  set(programs "$<TARGET_FILE:zagruzchik>\n")
+  if(TARGET zagruzchik-send)
+    string(APPEND programs "$<TARGET_FILE:zagruzchik-send>\n")
+  endif()
+  file(GENERATE OUTPUT ${windows_dir}/programs.txt CONTENT "${programs}")
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_FILE_NAME Zagruzchik-${PROJECT_VERSION}-win${ZAGRUZCHIK_BITS})
+else()
+  set(debian_dir ${PROJECT_SOURCE_DIR}/packaging/debian)
+  set(ZAGRUZCHIK_MAINTAINER "the Zagruzchik developers <zagruzchik@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/zagruzchik.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAGRUZCHIK_MAINTAINER}")
+  set(CPACK_PACKAGE_DESCRIPTION [[
+Zagruzchik sends one file, normally an MP3 track, to a device attached
+through an FTDI USB-to-serial converter, at 921,600 baud, as the device
+expects it: a synchronisation preamble, an eight-byte name, the length,
+the file's bytes and a run of zero bytes. Its window shows the progress
+and has a Stop button; every failure is shown in a message box.
+
+The device needs an FTDI converter whose USB description is
+"USB <-> Serial".
+
+The package holds the window program zagruzchik, the command-line sender
+zagruzchik-send for terminals and scripts, and a udev rule that lets the
+logged-in user open FTDI converters without root.]])
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_PRE_BUILD_SCRIPTS ${debian_dir}/finish_staging.cmake)
+endif()
+
+include(CPack)

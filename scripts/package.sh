@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds what a user installs: the Debian package from the Linux build (build/linux, prefix /usr)
+# and the Windows zips from the two cross builds (build/win32, build/win64). All three land in
+# build/package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+generator=()
+[ -f build/linux/CMakeCache.txt ] || generator=(-G Ninja)
+cmake -S . -B build/linux "${generator[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build build/linux -j2
+bash scripts/build-windows.sh
+
+mkdir -p build/package
+for dir in build/linux build/win32 build/win64; do
+  cpack --config "$dir/CPackConfig.cmake" -B "$PWD/build/package" >/dev/null
+done
+rm -rf build/package/_CPack_Packages
+ls -l build/package/*.deb build/package/*.zip
