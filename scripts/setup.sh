@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # build and unit tests
   build-essential cmake ninja-build pkg-config git googletest libgtest-dev
+  # command-line sender
+  libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
 )
 
 missing=()

@@ -1,0 +1,48 @@
+#include "error_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "D2XXUnit.h"
+
+namespace {
+
+void PrintLines(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::fprintf(stderr, "zagruzchik-send: %s\n", text.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string HintFor(const std::string& error_text) {
+  if (error_text.find("Device Not Found") != std::string::npos) {
+    return "Is the device plugged in and switched on? If its converter has another USB description,\n"
+           "'zagruzchik-send --list' shows it; give that one with --description.";
+  }
+  if (error_text.find("Device Not Opened") != std::string::npos) {
+    return "The device is there but could not be opened: this user may not have the permission\n"
+           "(install the udev rule, see the README, then plug the device in again), or another\n"
+           "program holds it. 'zagruzchik-send --list' shows which.";
+  }
+  return "";
+}
+
+void PrintError(const std::string& text) {
+  PrintLines(text);
+  const std::string hint = HintFor(text);
+  if (!hint.empty()) PrintLines(hint);
+  std::fflush(stderr);
+}
+
+ErrorBoxPrinter::ErrorBoxPrinter(ProgressLine& progress) {
+  D2XXUnit::SetMessageBox([&progress](const std::string& text) {
+    progress.Clear();
+    PrintError(text);
+  });
+}
+
+ErrorBoxPrinter::~ErrorBoxPrinter() { D2XXUnit::SetMessageBox(nullptr); }

@@ -1,0 +1,23 @@
+// Errors on standard error, each line prefixed with the program's name, with a hint where
+// one helps.
+#pragma once
+
+#include <string>
+
+#include "progress_line.h"
+
+// Prints text, then the hint for it if there is one.
+void PrintError(const std::string& text);
+
+// What to try after a device link error, or empty.
+std::string HintFor(const std::string& error_text);
+
+// While alive, the device link's error boxes are printed by PrintError, after the progress
+// line has been erased.
+class ErrorBoxPrinter {
+ public:
+  explicit ErrorBoxPrinter(ProgressLine& progress);
+  ~ErrorBoxPrinter();
+  ErrorBoxPrinter(const ErrorBoxPrinter&) = delete;
+  ErrorBoxPrinter& operator=(const ErrorBoxPrinter&) = delete;
+};

@@ -1,0 +1,24 @@
+#include "exit_status.h"
+
+ExitStatus ExitStatusFor(TransferResult result) {
+  switch (result) {
+    case TransferResult::Completed: return kExitSent;
+    case TransferResult::Stopped: return kExitStopped;
+    case TransferResult::DeviceSetupFailed: return kExitDeviceSetup;
+    case TransferResult::WriteFailed: return kExitStreamCut;
+    case TransferResult::NotStarted:
+    case TransferResult::FileTooLarge:
+    case TransferResult::FileChanged: break;
+  }
+  return kExitFileOrArguments;
+}
+
+const char* const kExitStatusHelp =
+    "Exit status:\n"
+    "  0    the whole file and the closing zero bytes were sent\n"
+    "  1    a file error (the file cannot be read, is too large or changed while it\n"
+    "       was sent) or bad arguments\n"
+    "  2    the device could not be found, opened or set up; nothing was sent\n"
+    "  3    the device failed while the file was sent; the stream was cut there\n"
+    "  130  stopped by Ctrl-C (SIGINT) or SIGTERM; the closing zero bytes were sent\n"
+    "--list ends with 0, or with 2 when USB cannot be searched.\n";

@@ -1,0 +1,44 @@
+// The progress line on a terminal's standard error: a bar, bytes sent of total, rate and
+// time left, redrawn in place once per block.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace progress_text {
+
+// The line for sent of total bytes after seconds, at most columns - 1 characters wide so
+// that the terminal never wraps it.
+std::string Line(uint64_t sent, uint64_t total, double seconds, int columns);
+// 4012345 -> "4,012,345".
+std::string WithThousands(uint64_t value);
+// 43.4 -> "0:43", 3725 -> "1:02:05".
+std::string Duration(double seconds);
+// Bytes per second as "92.1 KiB/s".
+std::string Rate(double bytes_per_second);
+
+}  // namespace progress_text
+
+class ProgressLine {
+ public:
+  // A disabled line draws nothing (standard error is not a terminal, or --quiet).
+  explicit ProgressLine(bool enabled);
+
+  void Start(uint64_t total);
+  void Update(uint64_t sent);
+  // Erases the line when one is drawn, so that a message can take its place.
+  void Clear();
+  // Seconds since Start.
+  double Seconds() const;
+  bool enabled() const { return enabled_; }
+  uint64_t total() const { return total_; }
+
+ private:
+  void Draw(const std::string& line);
+
+  bool enabled_;
+  bool drawn_ = false;
+  uint64_t total_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};

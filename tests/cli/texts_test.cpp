@@ -1,0 +1,82 @@
+// The progress line's figures and the device listing's advice.
+#include <gtest/gtest.h>
+
+#include "device_list.h"
+#include "progress_line.h"
+
+namespace {
+
+TEST(ProgressText, FiguresAndWidth) {
+  struct Case {
+    uint64_t sent, total;
+    double seconds;
+    int columns;
+    const char* part;
+  };
+  const Case cases[] = {
+      {1 << 20, 4 << 20, 10.0, 80, "]  25%  1.0 of 4.0 MiB  102.4 KiB/s  0:30 left"},
+      {4 << 20, 4 << 20, 45.5, 80, "] 100%  4.0 of 4.0 MiB  90.0 KiB/s  0:00 left"},
+      {300, 300, 0.01, 80, "] 100%  300 of 300 B"},  // too quick for a rate
+      {0, 0, 0.5, 80, "] 100%  0 of 0 B"},
+      {92160, 92160 * 4000, 1.0, 80, "90.0 KiB/s  1:06:39 left"},
+      {1 << 20, 4 << 20, 10.0, 40, " 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:"},  // no room for a bar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    const std::string line = progress_text::Line(c.sent, c.total, c.seconds, c.columns);
+    EXPECT_NE(line.find(c.part), std::string::npos) << line;
+    EXPECT_LT(line.size(), static_cast<size_t>(c.columns));
+  }
+  EXPECT_EQ(progress_text::WithThousands(4012345), "4,012,345");
+  EXPECT_EQ(progress_text::WithThousands(999), "999");
+}
+
+AttachedDevice Device(const char* description, bool may_open) {
+  AttachedDevice device;
+  device.bus = 1;
+  device.address = 7;
+  device.vendor_id = 0x0403;
+  device.product_id = 0x6001;
+  device.description = description;
+  device.serial = may_open ? "A5XK3RJT" : "";
+  device.may_open = may_open;
+  device.permission_denied = !may_open;
+  device.problem = may_open ? "" : "no permission";
+  return device;
+}
+
+TEST(DeviceListing, SaysWhatToDo) {
+  struct Case {
+    const char* what;
+    std::vector<AttachedDevice> devices;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"none", {}, {"No FTDI device is attached."}, {"Bus"}},
+      {"the one used",
+       {Device("USB <-> Serial", true)},
+       {"001 007   0403:6001  \"USB <-> Serial\"  A5XK3RJT  may be opened  <- used\n"},
+       {"udev", "--description"}},
+      {"another description",
+       {Device("FT232R USB UART", true)},
+       {"No device has the description \"USB <-> Serial\"", "--description"},
+       {"<- used", "udev"}},
+      {"no permission, description read by the kernel",
+       {Device("USB <-> Serial", false)},
+       {"no permission  <- used", "is attached but cannot be opened", "udev rule", "plug it in again"},
+       {"--description"}},
+      {"no permission, description unknown",
+       {Device("", false)},
+       {"001 007   0403:6001  ?", "marked \"no permission\" may have it", "udev rule"},
+       {"<- used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = DescribeDevices(c.devices, "USB <-> Serial");
+    for (const char* part : c.present) EXPECT_NE(text.find(part), std::string::npos) << text;
+    for (const char* part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << text;
+  }
+}
+
+}  // namespace
