@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git googletest libgtest-dev
   # command-line sender
   libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
+  # packages and the release check
+  dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
 )
 
 missing=()
