@@ -8,6 +8,7 @@ set(CPACK_PACKAGE_VENDOR "the Zagruzchik developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send a file to a device behind an FTDI USB-serial converter")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_THREADS 0)
+set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
   # Zagruzchik.exe, zagruzchik-send.exe where it is built, README.txt and the licence, all at the
