@@ -1,0 +1,20 @@
+// Start-up: the application, its error boxes and the main window, then the event loop
+// until the window is closed.
+#include <QApplication>
+
+#include "Unit1.h"
+#include "application_title.h"
+#include "message_boxes.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+  InstallDeviceErrorBox();
+
+  TForm1 form;
+  Form1 = &form;
+  form.show();
+  const int status = QApplication::exec();
+  Form1 = nullptr;
+  return status;
+}

@@ -1,0 +1,19 @@
+// The two kinds of error box the window shows.
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+class QWidget;
+
+// The device link's box: title "Error", error icon, one OK button that Enter and Escape
+// both press; application-modal.
+void ShowDeviceErrorBox(const std::string& text);
+
+// Makes ShowDeviceErrorBox the device link's box.
+void InstallDeviceErrorBox();
+
+// The box for an error that escaped a handler: the text and a full stop, titled with the
+// application's title, error icon, one OK button.
+void ShowDefaultErrorBox(QWidget* parent, const QString& text);

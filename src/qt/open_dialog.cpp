@@ -1,0 +1,25 @@
+#include "open_dialog.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
+
+void FileOpenDialog::Configure(QFileDialog& dialog) const {
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QString::fromUtf16(kMp3Filter));
+  dialog.setDefaultSuffix(QString());
+  if (last_choice_.isEmpty())
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+  else
+    dialog.selectFile(last_choice_);
+}
+
+std::optional<QString> FileOpenDialog::Execute(QWidget* parent) {
+  QFileDialog dialog(parent);
+  Configure(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.size() != 1 || chosen.front().isEmpty()) return std::nullopt;
+  last_choice_ = chosen.front();
+  return last_choice_;
+}

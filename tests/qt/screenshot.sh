@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with the openbox window manager, photographs the
+# screen once the window is up, and checks the window's title, position and outer size.
+# Usage: screenshot.sh PROGRAM PNG
+set -euo pipefail
+program=$1
+shot=$2
+mkdir -p "$(dirname "$shot")"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Загрузчик$' | head -n 1) || {
+  echo "The window did not appear:" >&2
+  cat "$work/program.log" >&2
+  exit 1
+}
+# Let the window manager frame it and the program fit its outer size and paint.
+sleep 1
+kill -0 "$program_pid" || { echo "The program ended:" >&2; cat "$work/program.log" >&2; exit 1; }
+import -window root "$shot"
+
+# Outer geometry: the client's place on the screen widened by the frame's extents.
+info=$(xwininfo -id "$window")
+field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+X=$(field 'Absolute upper-left X') Y=$(field 'Absolute upper-left Y') WIDTH=$(field Width) HEIGHT=$(field Height)
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom))"
+position="$((X - left)),$((Y - top))"
+echo "window $window: client ${WIDTH}x${HEIGHT} at $X,$Y; frame extents $left $right $top $bottom;" \
+  "outer $outer at $position; screenshot $shot"
+status=0
+[ "$outer" = 340x212 ] || { echo "outer size $outer, expected 340x212" >&2; status=1; }
+[ "$position" = 192,107 ] || { echo "position $position, expected 192,107" >&2; status=1; }
+exit $status

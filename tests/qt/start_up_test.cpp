@@ -1,0 +1,130 @@
+// What start-up puts in place: the application's title, the error boxes, the file dialog's
+// settings, and the scaling of the controls.
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "D2XXUnit.h"
+#include "application_title.h"
+#include "form_scaling.h"
+#include "message_boxes.h"
+#include "open_dialog.h"
+#include "qt_test_support.h"
+#include "temp_dir.h"
+
+class StartUpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void applicationTitle_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Linux program") << "/usr/bin/zagruzchik" << "zagruzchik";
+    QTest::newRow("Windows program") << "Zagruzchik.exe" << "Zagruzchik";
+    QTest::newRow("from the first full stop on") << "/opt/ZAGRUZCHIK.Tar.GZ" << "Zagruzchik";
+    QTest::newRow("full stop in a folder") << "/home/a.b/Send" << "Send";
+    QTest::newRow("Cyrillic") << "/opt/ЗАГРУЗЧИК" << "Загрузчик";
+    QTest::newRow("nothing before the full stop") << "/opt/.hidden" << "";
+  }
+
+  void applicationTitle() {
+    QFETCH(QString, program);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitle(program), title);
+  }
+
+  void errorBoxes() {
+    QCoreApplication::setApplicationName("zagruzchik");
+    InstallDeviceErrorBox();
+    BoxWatcher watcher;
+    D2XXUnit::ShowErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....");
+    ShowDefaultErrorBox(nullptr, "File access denied");
+    D2XXUnit::SetMessageBox(nullptr);
+
+    QCOMPARE(watcher.boxes.size(), 2);
+    const SeenBox& device = watcher.boxes[0];
+    QCOMPARE(device.title, QString("Error"));
+    QCOMPARE(device.text, QString("Open_USB_Device_By_Device_Description - Device Not Found...."));
+    QCOMPARE(device.icon, QMessageBox::Critical);
+    QCOMPARE(device.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY(device.ok_is_default);
+    QVERIFY(device.ok_is_escape);
+    QCOMPARE(device.modality, Qt::ApplicationModal);
+
+    const SeenBox& fallback = watcher.boxes[1];
+    QCOMPARE(fallback.title, QString("zagruzchik"));
+    QCOMPARE(fallback.text, QString("File access denied."));
+    QCOMPARE(fallback.icon, QMessageBox::Critical);
+    QCOMPARE(fallback.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+  }
+
+  // The real dialog: it starts in the XDG music folder, takes a name that does not exist
+  // as typed, and offers the last choice again.
+  void openDialog() {
+    TempDir config;
+    const QString music = QString::fromStdString((config.path() / "Музыка").string());
+    QVERIFY(QDir().mkpath(music));
+    {
+      std::ofstream dirs(config.path() / "user-dirs.dirs");
+      dirs << "XDG_MUSIC_DIR=\"" << music.toStdString() << "\"\n";
+    }
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::MusicLocation), music);
+
+    struct Seen {
+      QString directory, filter, suffix;
+      QStringList selected;
+      QFileDialog::FileMode mode;
+    };
+    QList<Seen> seen;
+    QString type_name;  // typed and accepted; empty cancels
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      seen.push_back({dialog->directory().absolutePath(), dialog->nameFilters().join(";"),
+                      dialog->defaultSuffix(), dialog->selectedFiles(), dialog->fileMode()});
+      if (type_name.isEmpty()) {
+        static_cast<QDialog*>(dialog)->reject();
+      } else {
+        dialog->selectFile(type_name);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    poll.start(5);
+
+    FileOpenDialog open;
+    type_name = "track01";
+    QCOMPARE(open.Execute(nullptr), std::optional<QString>(music + "/track01"));
+    type_name.clear();
+    QCOMPARE(open.Execute(nullptr), std::nullopt);
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].directory, music);
+    QCOMPARE(seen[0].filter, QString("Файлы mp3 (*.mp3)"));
+    QCOMPARE(seen[0].suffix, QString());
+    QCOMPARE(seen[0].mode, QFileDialog::AnyFile);
+    QCOMPARE(seen[1].selected, QStringList{music + "/track01"});
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  void scaling_data() {
+    QTest::addColumn<int>("font_height");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QRect>("scaled");
+    QTest::newRow("as designed") << 13 << 96 << QRect(200, 56, 75, 25);
+    QTest::newRow("96 dpi, another font") << 16 << 96 << QRect(200, 56, 75, 25);
+    QTest::newRow("120 dpi") << 16 << 120 << QRect(246, 69, 92, 31);
+    QTest::newRow("72 dpi") << 10 << 72 << QRect(154, 43, 58, 19);
+  }
+
+  void scaling() {
+    QFETCH(int, font_height);
+    QFETCH(int, dpi);
+    QFETCH(QRect, scaled);
+    QCOMPARE(Scaled(QRect(200, 56, 75, 25), FormScaleFor(font_height, dpi)), scaled);
+  }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "start_up_test.moc"

@@ -1,0 +1,355 @@
+// The main window with the driver-call test double: its controls, File, Transmit, Stop,
+// a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "D2XXUnit.h"
+#include "Unit1.h"
+#include "expected_stream.h"
+#include "ftd2xx_double.h"
+#include "qt_test_support.h"
+#include "temp_dir.h"
+#include "transfer.h"
+
+namespace {
+
+namespace fake = ftd2xx_double;
+using Bytes = std::vector<uint8_t>;
+constexpr size_t kBlock = 32768;
+constexpr size_t kFirstDataWrite = 3;  // after the preamble, the name field and the size field
+
+void PostClick(QWidget* target, QPoint pos = {}, Qt::MouseButton button = Qt::LeftButton) {
+  QMetaObject::invokeMethod(
+      target, [=] { QTest::mouseClick(target, button, {}, pos); }, Qt::QueuedConnection);
+}
+
+Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    fake::Reset();
+    D2XXUnit::DeviceHandle = nullptr;
+    D2XXUnit::ErrorReportEnabled = true;
+    TransferActive = false;
+    ChosenFilePath.clear();
+    device_boxes_.clear();
+    D2XXUnit::SetMessageBox([this](const std::string& text) { device_boxes_.push_back(text); });
+    auto dialog = std::make_unique<ScriptedDialog>();
+    dialog_ = dialog.get();
+    form_ = std::make_unique<TForm1>(std::move(dialog));
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    D2XXUnit::SetMessageBox(nullptr);
+  }
+
+  void controlTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("Transmit") << "Button1" << "QPushButton" << QRect(200, 56, 75, 25) << "Передать" << true;
+    QTest::newRow("name field") << "Edit1" << "QLineEdit" << QRect(40, 32, 233, 21) << "" << true;
+    QTest::newRow("File") << "Button2" << "QPushButton" << QRect(40, 56, 75, 25) << "Файл" << true;
+    QTest::newRow("progress bar") << "ProgressBar1" << "QProgressBar" << QRect(40, 112, 233, 16) << "" << true;
+    QTest::newRow("Stop") << "BitBtn1" << "QPushButton" << QRect(120, 56, 75, 25) << "Стоп" << false;
+  }
+
+  void controlTable() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QVERIFY(control->inherits(kind.toLatin1()));
+    QCOMPARE(QRect(control->mapTo(form_.get(), QPoint(0, 0)), control->size()), geometry);
+    QVERIFY(control->isVisible());
+    QCOMPARE(control->isEnabled(), enabled);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(button->text(), caption);
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), caption);
+  }
+
+  void windowAndInitialState() {
+    QCOMPARE(form_->windowTitle(), QString("Загрузчик"));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form_->font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form_->font().pointSize(), 8);
+    QCOMPARE(form_->pos(), QPoint(192, 107));
+    QCOMPARE(form_->frameGeometry().size(), QSize(340, 212));
+    QCOMPARE(form_->ScrollBox->viewport()->backgroundRole(), QPalette::Button);
+
+    const QImage icon = form_->windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(icon.pixelColor(16, 16), QColor(Qt::black));
+
+    QProgressBar* bar = form_->ProgressBar1;
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+    QVERIFY(ChosenFilePath.empty());
+    QVERIFY(!TransferActive);
+  }
+
+  void focusAndTabOrder() {
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    form_->Edit1->setText("track01.mp3");
+    const auto walk = [](int steps) {
+      QStringList names;
+      for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        names << QApplication::focusWidget()->objectName() +
+                     (edit != nullptr && edit->selectedText() == edit->text() ? "(all selected)" : "");
+      }
+      return names;
+    };
+    QCOMPARE(walk(3), QStringList({"Edit1(all selected)", "Button2", "Button1"}));
+    form_->BitBtn1->setEnabled(true);
+    QCOMPARE(walk(4), QStringList({"Edit1(all selected)", "Button2", "BitBtn1", "Button1"}));
+  }
+
+  void resizingKeepsControlsAndShowsScrollBars() {
+    form_->resize(150, 60);
+    QTRY_VERIFY(form_->ScrollBox->horizontalScrollBar()->isVisible());
+    QVERIFY(form_->ScrollBox->verticalScrollBar()->isVisible());
+    QCOMPARE(form_->Button1->geometry(), QRect(200, 56, 75, 25));
+    QCOMPARE(form_->Button1->size(), QSize(75, 25));
+
+    form_->resize(500, 300);
+    QTRY_VERIFY(!form_->ScrollBox->horizontalScrollBar()->isVisible());
+    QVERIFY(!form_->ScrollBox->verticalScrollBar()->isVisible());
+    QCOMPARE(QRect(form_->Button1->mapTo(form_.get(), QPoint(0, 0)), form_->Button1->size()),
+             QRect(200, 56, 75, 25));
+  }
+
+  void fileChoice_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    const QString here = QDir::currentPath();
+    QTest::newRow("chosen") << false << "/home/user/Музыка/track01.mp3" << "/home/user/Музыка/track01.mp3"
+                            << "track01.mp3";
+    QTest::newRow("typed without extension, relative")
+        << false << "track01" << here + "/track01" << "track01";
+    QTest::newRow("expanded to a full path") << false << "/home/user/a/../Музыка/./t.mp3"
+                                             << "/home/user/Музыка/t.mp3" << "t.mp3";
+    QTest::newRow("cancelled") << true << "" << "/earlier/choice.mp3" << "choice.mp3";
+  }
+
+  void fileChoice() {
+    QFETCH(bool, cancelled);
+    QFETCH(QString, answer);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    ChosenFilePath = "/earlier/choice.mp3";
+    form_->Edit1->setText("choice.mp3");
+    if (!cancelled) dialog_->answer = answer;
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    QCOMPARE(dialog_->shown, 1);
+    QCOMPARE(QString::fromStdString(ChosenFilePath.string()), path);
+    QCOMPARE(form_->Edit1->text(), name);
+  }
+
+  // The name edited by hand after the choice names the stream; the chosen file is sent.
+  void transmitSendsTheChosenFileAndReturnsToIdle() {
+    const Bytes data = Choose(2 * kBlock + 4464);
+    form_->Edit1->setText("Песня.mp3");
+    form_->ProgressBar1->hide();  // as an earlier Stop leaves it
+    struct Seen {
+      bool transmit, file, stop, bar_visible;
+      int maximum, value;
+    };
+    std::vector<Seen> seen;
+    fake::on_write = [&](size_t index) {
+      if (index < kFirstDataWrite) return;
+      const TForm1& f = *form_;
+      seen.push_back({f.Button1->isEnabled(), f.Button2->isEnabled(), f.BitBtn1->isEnabled(),
+                      f.ProgressBar1->isVisible(), f.ProgressBar1->maximum(), f.ProgressBar1->value()});
+    };
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+    QCOMPARE(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF   ", data));
+    QCOMPARE(fake::calls.front().text, std::string("USB <-> Serial"));
+    QCOMPARE(seen.size(), size_t{4});  // three blocks and the trailer
+    const int length = static_cast<int>(data.size());
+    for (size_t block = 0; block < 3; ++block) {
+      QVERIFY(!seen[block].transmit && !seen[block].file && seen[block].stop && seen[block].bar_visible);
+      QCOMPARE(seen[block].maximum, length);
+      QCOMPARE(seen[block].value, static_cast<int>(block * kBlock));
+    }
+    QCOMPARE(seen[3].value, length);
+    QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
+    QCOMPARE(form_->ProgressBar1->value(), 0);
+    QCOMPARE(form_->ProgressBar1->maximum(), length);
+    QVERIFY(device_boxes_.empty());
+  }
+
+  void emptyFileShowsAnEmptyBar() {
+    Choose(0);
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QCOMPARE(fake::written, expected::Stream("track01 ", {}));
+    // Never a busy indicator (minimum = maximum = 0).
+    QVERIFY(form_->ProgressBar1->maximum() > form_->ProgressBar1->minimum());
+    QCOMPARE(form_->ProgressBar1->value(), 0);
+  }
+
+  void clickDuringTransfer_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<bool>("idle_at_once");
+    QTest::addColumn<bool>("clears_name");
+    QTest::addColumn<bool>("hides_bar");
+    QTest::newRow("Stop") << "BitBtn1" << true << true << false << true;
+    QTest::newRow("surface") << "Surface" << true << false << true << false;
+    // Qt gives a click on a greyed-out button to the button, not to the window.
+    QTest::newRow("greyed File") << "Button2" << false << false << false << false;
+    QTest::newRow("greyed Transmit") << "Button1" << false << false << false << false;
+    QTest::newRow("progress bar") << "ProgressBar1" << false << false << false << false;
+    QTest::newRow("name field") << "Edit1" << false << false << false << false;
+  }
+
+  void clickDuringTransfer() {
+    QFETCH(QString, target);
+    QFETCH(bool, stops);
+    QFETCH(bool, idle_at_once);
+    QFETCH(bool, clears_name);
+    QFETCH(bool, hides_bar);
+    const Bytes data = Choose(3 * kBlock);
+    auto* widget = form_->findChild<QWidget*>(target);
+    QVERIFY(widget != nullptr);
+    bool transmit_enabled_after_click = false;
+    fake::on_write = [&](size_t index) {
+      if (index == kFirstDataWrite) PostClick(widget, target == "Surface" ? QPoint(5, 5) : QPoint());
+      if (index == kFirstDataWrite + 1) transmit_enabled_after_click = form_->Button1->isEnabled();
+    };
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+    const Bytes sent = stops ? Head(data, kBlock) : data;
+    QCOMPARE(fake::written, expected::Stream("track01 ", sent, static_cast<uint32_t>(data.size())));
+    QCOMPARE(transmit_enabled_after_click, idle_at_once);
+    QCOMPARE(form_->Edit1->text(), clears_name ? QString() : QString("track01.mp3"));
+    QCOMPARE(form_->ProgressBar1->isHidden(), hides_bar);
+    QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
+    QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
+  }
+
+  void clickWhileIdle_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("clears");
+    QTest::newRow("left on the surface") << "Surface" << QPoint(5, 5) << int(Qt::LeftButton) << true;
+    QTest::newRow("left beyond the controls") << "viewport" << QPoint(400, 250) << int(Qt::LeftButton) << true;
+    QTest::newRow("right on the surface") << "Surface" << QPoint(5, 5) << int(Qt::RightButton) << false;
+    QTest::newRow("left on the progress bar") << "ProgressBar1" << QPoint() << int(Qt::LeftButton) << false;
+  }
+
+  void clickWhileIdle() {
+    QFETCH(QString, target);
+    QFETCH(QPoint, pos);
+    QFETCH(int, button);
+    QFETCH(bool, clears);
+    form_->resize(500, 320);
+    ChosenFilePath = "/music/track01.mp3";
+    form_->Edit1->setText("track01.mp3");
+    TransferActive = true;
+    QWidget* widget =
+        target == "viewport" ? form_->ScrollBox->viewport() : form_->findChild<QWidget*>(target);
+    QTest::mouseClick(widget, static_cast<Qt::MouseButton>(button), {}, pos);
+
+    QCOMPARE(form_->Edit1->text().isEmpty(), clears);
+    QCOMPARE(TransferActive, !clears);
+    QCOMPARE(ChosenFilePath, std::filesystem::path("/music/track01.mp3"));
+    QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
+    if (clears) {
+      // With the name field empty, Transmit does nothing.
+      QTest::mouseClick(form_->Button1, Qt::LeftButton);
+      QVERIFY(fake::calls.empty());
+      QVERIFY(form_->Button1->isEnabled() && !form_->BitBtn1->isEnabled());
+    }
+  }
+
+  void errorFromAHandlerIsShownAndTheWindowGoesOn() {
+    QCoreApplication::setApplicationName("zagruzchik");
+    dialog_->answer = QString::fromStdString((dir_.path() / "missing.mp3").string());
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    {
+      BoxWatcher watcher;
+      QTest::mouseClick(form_->Button1, Qt::LeftButton);
+      QCOMPARE(watcher.boxes.size(), 1);
+      const SeenBox& box = watcher.boxes.front();
+      QCOMPARE(box.title, QString("zagruzchik"));
+      QCOMPARE(box.text, QString("File not found."));
+      QCOMPARE(box.icon, QMessageBox::Critical);
+      QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    }
+    QVERIFY(form_->isVisible());
+    QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
+
+    const Bytes data = Choose(100);
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QCOMPARE(fake::written, expected::Stream("track01 ", data));
+  }
+
+  void closeDuringTransferWaitsForIt() {
+    const Bytes data = Choose(4 * kBlock);
+    std::vector<bool> visible;
+    fake::on_write = [&](size_t index) {
+      if (index < kFirstDataWrite) return;
+      visible.push_back(form_->isVisible());
+      if (index == kFirstDataWrite) QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
+      if (index == kFirstDataWrite + 1) PostClick(form_->BitBtn1);
+    };
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+    // Stop still worked after the close: two blocks, then the trailer, the window on screen.
+    QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, 2 * kBlock), static_cast<uint32_t>(data.size())));
+    QCOMPARE(visible, std::vector<bool>({true, true, true}));
+    QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
+    QVERIFY(!form_->isVisible());
+  }
+
+ private:
+  Bytes Choose(size_t size) {
+    const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size + 1));
+    dialog_->answer = QString::fromStdString(dir_.Write("track01.mp3", data).string());
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    return data;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TForm1> form_;
+  ScriptedDialog* dialog_ = nullptr;
+  std::vector<std::string> device_boxes_;
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
