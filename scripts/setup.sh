@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # build and unit tests
   build-essential cmake ninja-build pkg-config git googletest libgtest-dev
+  # Qt window, its tests and the screenshot under Xvfb
+  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   # command-line sender
   libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
   # packages and the release check
