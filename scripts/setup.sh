@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   # command-line sender
   libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
+  # end-to-end tests of the window over the emulated FTDI chip
+  python3 xclip
   # packages and the release check
   dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
 )

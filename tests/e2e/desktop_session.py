@@ -1,0 +1,196 @@
+"""A headless desktop for the real program: Xvfb with openbox, the program against the
+emulated FTDI chip, and the user's actions and readings through xdotool and xclip."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+MAIN_TITLE = "Загрузчик"
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(what, predicate, timeout=20.0, interval=0.05):
+    """Polls predicate until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def button_centres(ui_file):
+    """The centres of the window's buttons in its client area, from its layout file."""
+    centres = {}
+    for widget in ElementTree.parse(ui_file).iter("widget"):
+        rect = widget.find("./property[@name='geometry']/rect")
+        if widget.get("class") == "QPushButton" and rect is not None:
+            x, y, w, h = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+            centres[widget.get("name")] = (x + w // 2, y + h // 2)
+    return centres
+
+
+class Desktop:
+    """One X display with a window manager, and the program running on it."""
+
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False):
+        self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
+        self.output = os.path.join(self.work, "received.bin")
+        self.log = os.path.join(self.work, "chip.log")
+        self.buttons = button_centres(ui_file)
+        self.processes = []
+        self.program_stderr = None
+        try:
+            self._start(program, chip_dir, fault, paced)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, program, chip_dir, fault, paced):
+        self.display = self._start_x()
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=self.work,
+                        XDG_RUNTIME_DIR=self.work, QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96",
+                        LC_ALL="C.UTF-8")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self._spawn(["openbox"], self.env)
+        # A window mapped before the window manager runs may never be shown.
+        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                                     check=False))
+        program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
+                           EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
+                           EMULATED_FTDI_PACED="1" if paced else "0")
+        self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
+        self.program = self._spawn([program], program_env, stderr=self.program_stderr)
+        self.window = self.find_window(MAIN_TITLE)
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
+                     "-nolisten", "tcp"], os.environ, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return ":" + number
+
+    def _spawn(self, argv, env, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.program_stderr is not None:
+            self.program_stderr.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # X tools
+    def x(self, *argv, check=True):
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def windows(self, title):
+        found = self.x("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$", check=False)
+        return found.split()
+
+    def find_window(self, title, timeout=20.0):
+        self.check_running()
+        return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
+
+    def wait_gone(self, window, timeout=20.0):
+        wait_for("a window to close", lambda: window not in self.x("xdotool", "search", "--onlyvisible",
+                                                                 "--name", ".", check=False).split(), timeout)
+
+    def check_running(self):
+        if self.program.poll() is not None:
+            raise AssertionError(f"the program ended with status {self.program.returncode}:\n{self.stderr()}")
+
+    def click(self, window, x, y):
+        self.x("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+    def press(self, button):
+        self.click(self.window, *self.buttons[button])
+
+    def stderr(self):
+        self.program_stderr.flush()
+        with open(self.program_stderr.name, errors="replace") as text:
+            return text.read()
+
+    # What the user does
+    def choose_file(self, path):
+        """File, the path typed into the dialog, Enter."""
+        before = set(self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split())
+        self.press("Button2")
+
+        def new_dialog():
+            now = self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split()
+            fresh = [w for w in now if w not in before]
+            return fresh[0] if fresh else None
+        dialog = wait_for("the file dialog", new_dialog)
+        self.x("xdotool", "windowactivate", "--sync", dialog)
+        self.x("xdotool", "type", "--delay", "5", path)
+        self.x("xdotool", "key", "Return")
+        self.wait_gone(dialog)
+
+    def read_box(self, timeout=20.0):
+        """Waits for the "Error" box, returns its text and closes it with Enter."""
+        box = self.find_window("Error", timeout)
+        self.x("xdotool", "windowactivate", "--sync", box)
+        # Empties the primary selection, so that only this box's text can fill it.
+        subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
+        # Triple-click in the first line, then drag block by block past the end: the whole
+        # text is selected and becomes the primary selection.
+        self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80", "1",
+               "mousedown", "1", "mousemove", "1020", "760", "mouseup", "1")
+        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 5)
+        self.x("xdotool", "windowactivate", "--sync", box, "key", "Return")
+        self.wait_gone(box)
+        return text
+
+    # What the chip saw
+    def received(self):
+        try:
+            with open(self.output, "rb") as data:
+                return data.read()
+        except FileNotFoundError:
+            return b""
+
+    def chip_log(self):
+        try:
+            with open(self.log) as text:
+                return text.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_transfers_ended(self, count, timeout=60.0):
+        """Waits until the device has been closed after count transfers."""
+        wait_for(f"{count} transfer(s) to end",
+                 lambda: self.check_running() or self.chip_log().count("attach kernel driver") >= count, timeout)

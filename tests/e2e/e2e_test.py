@@ -1,0 +1,127 @@
+"""The real program under Xvfb, driven as a user would, against the emulated FTDI chip
+behind the real libftdi1. ZAGRUZCHIK_PROGRAM, EMULATED_FTDI_DIR and ZAGRUZCHIK_UI say where
+the program, the emulated chip and the window's layout file are."""
+
+import os
+import tempfile
+import unittest
+
+import expected_stream
+from desktop_session import Desktop, wait_for
+
+PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
+CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
+UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
+
+NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
+NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
+
+
+def pattern(size, seed=1):
+    """Bytes that differ from block to block."""
+    out = bytearray(size)
+    x = seed * 2654435761 + 12345
+    for i in range(size):
+        x = (x * 6364136223846793005 + 1442695040888963407) % 2**64
+        out[i] = x >> 56
+    return bytes(out)
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.files = tempfile.TemporaryDirectory(prefix="zagruzchik-files-")
+        self.addCleanup(self.files.cleanup)
+
+    def desktop(self, **chip):
+        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, **chip)
+        self.addCleanup(desktop.close)
+        return desktop
+
+    def make_file(self, name, data):
+        path = os.path.join(self.files.name, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path
+
+    def test_transfer_sends_the_stream_at_921600_baud_and_again(self):
+        data = pattern(3 * 32768 + 1000)
+        path = self.make_file("my.song.mp3", data)
+        desktop = self.desktop()
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(1)
+        one = expected_stream.stream("my.song.mp3", data)
+        self.assertEqual(desktop.received(), one)
+
+        log = desktop.chip_log()
+        baud_requests = [line for line in log if line.startswith("baudrate ")]
+        # libftdi sets 9600 when it opens; the program then sets 921,600 = divisor 3.25.
+        self.assertEqual(baud_requests[-1], "baudrate value=0x8003 index=0x0000")
+        self.assertIn("detach kernel driver", log)
+        self.assertEqual(log[-3:], ["release", "attach kernel driver", "close"])
+
+        # Idle again: Transmit sends the same file once more.
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        self.assertEqual(desktop.received(), one + one)
+        self.assertEqual(desktop.stderr().count("zagruzchik:"), 0, desktop.stderr())
+
+    def test_stop_cuts_the_data_and_sends_the_whole_trailer(self):
+        data = pattern(2 * 1024 * 1024, seed=2)  # about 23 s at the line rate
+        path = self.make_file("long track.mp3", data)
+        desktop = self.desktop(paced=True)
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        header = expected_stream.header("long track.mp3", len(data))
+        wait_for("the data to start", lambda: len(desktop.received()) > len(header) + 2 * 32768)
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(1)
+
+        received = desktop.received()
+        sent = len(received) - len(header) - len(expected_stream.TRAILER)
+        self.assertGreater(sent, 0)
+        self.assertLess(sent, len(data))
+        self.assertEqual(sent % expected_stream.BLOCK, 0)
+        # The size field still announces the whole file.
+        self.assertEqual(received, expected_stream.stream("long track.mp3", data[:sent], announced=len(data)))
+
+    def test_device_faults_at_open_show_the_box_and_send_nothing(self):
+        # The fault, the box's text, and libftdi's diagnostic on standard error.
+        cases = [("absent", NOT_FOUND, None),
+                 ("refuse", NOT_OPENED, "libftdi: libusb_open() failed"),
+                 ("busy", NOT_OPENED, "libftdi: unable to claim usb device")]
+        path = self.make_file("track01.mp3", pattern(1000))
+        for fault, text, diagnostic in cases:
+            with self.subTest(fault=fault):
+                desktop = self.desktop(fault=fault)
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                self.assertEqual(desktop.read_box(), text)
+                # Idle and usable: Transmit tries again and meets the same fault.
+                desktop.press("Button1")
+                self.assertEqual(desktop.read_box(), text)
+                self.assertEqual(desktop.received(), b"")
+                if diagnostic:
+                    self.assertIn("zagruzchik: FT_OpenEx: " + diagnostic, desktop.stderr())
+                desktop.close()
+
+    def test_device_vanishing_mid_file(self):
+        data = pattern(100000, seed=3)
+        path = self.make_file("track01.mp3", data)
+        stream = expected_stream.stream("track01.mp3", data)
+        arrived = 268 + 50000
+        desktop = self.desktop(fault=f"vanish:{arrived}")
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        text = desktop.read_box()
+        self.assertTrue(text.startswith("FT_Write - General IO Error...\n"), text)
+        self.assertIn("(50000 of 100000 bytes reached the device)", text)
+        self.assertEqual(desktop.received(), stream[:arrived])
+        # Nothing more goes out, and the next Transmit finds no device.
+        desktop.press("Button1")
+        self.assertEqual(desktop.read_box(), NOT_FOUND)
+        self.assertEqual(desktop.received(), stream[:arrived])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,29 @@
+"""The upload stream as the device should receive it, computed from the file and the name
+text alone, so that the end-to-end tests hold the program against an independent result."""
+
+PREAMBLE = bytes(254) + b"\x55\xaa"
+TRAILER = bytes(16384)
+BLOCK = 32768
+
+
+def name_field(name_text: str) -> bytes:
+    """Eight bytes: the text in Windows-1251 ('?' where it has no letter), its last four
+    characters and every full stop turned into spaces, padded with spaces."""
+    raw = name_text.encode("cp1251", errors="replace")
+    out = bytearray()
+    for i in range(8):
+        if i + 1 > len(raw) - 4 or raw[i] == ord("."):
+            out.append(0x20)
+        else:
+            out.append(raw[i])
+    return bytes(out)
+
+
+def header(name_text: str, announced: int) -> bytes:
+    return PREAMBLE + name_field(name_text) + announced.to_bytes(4, "little")
+
+
+def stream(name_text: str, data: bytes, announced: int | None = None) -> bytes:
+    """The whole stream; data is what follows the size field (all of the file, or the part
+    sent before Stop)."""
+    return header(name_text, len(data) if announced is None else announced) + data + TRAILER
