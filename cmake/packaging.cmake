@@ -51,8 +51,10 @@ else()
   set(ZAGRUZCHIK_MAINTAINER "the Zagruzchik developers <zagruzchik@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
+  # Software centres find the metainfo by its component id.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/zagruzchik.metainfo.xml
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
+    RENAME io.github.zagruzchik.Zagruzchik.metainfo.xml)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

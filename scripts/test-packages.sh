@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The release check, run after the other stages: builds the .deb and the two zips from the builds
+# those stages tested, checks what they hold, runs lintian, and installs, runs and purges the .deb
+# on a fresh Debian 12 system (a debootstrap chroot; needs root, through sudo when not root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fail() { echo "test-packages: $*" >&2; exit 1; }
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/zagruzchik-release
+
+# ---------------------------------------------------------------------------------------------
+# On the fresh system: install with apt, run, check the maintainer scripts, purge, look for
+# leftovers. Runs as root; $1 is the .deb.
+chroot_check() {
+  local deb=$1 tarball mirror
+  mkdir -p "$cache/apt-archives"
+  tarball=$cache/bookworm-minbase.tar
+  mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  mirror=${mirror:-http://deb.debian.org/debian}
+  root=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-chroot.XXXXXX")  # global: the exit trap needs it
+  chmod 755 "$root"
+  cleanup() {
+    local m
+    for m in var/cache/apt/archives tmp dev proc; do
+      if mountpoint -q "$root/$m"; then umount -R -l "$root/$m"; fi
+    done
+    rm -rf --one-file-system "$root"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  if [ ! -f "$tarball" ]; then
+    echo "Making the fresh Debian 12 system (once; it is cached in $cache)..."
+    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 \
+      || fail "debootstrap failed: see $cache/debootstrap.log"
+    rm -rf "${root:?}"/var/cache/apt/archives/*.deb
+    tar -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
+  else
+    tar -C "$root" -xf "$tarball"
+  fi
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
+    rm -f "$root/etc/apt/sources.list"
+  fi
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  mount -t proc proc "$root/proc"
+  mount --rbind /dev "$root/dev"
+  mount --make-rslave "$root/dev"
+  mount -t tmpfs tmpfs "$root/tmp"
+  # Only the downloaded archives are kept between runs, so that a second run is quick.
+  mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
+  cp "$deb" "$root/tmp/"
+  chmod 644 "$root/tmp/${deb##*/}"
+
+  in_chroot() {
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$1" </dev/null
+  }
+  # Every path on the system but the ones that change on their own (apt's and dpkg's books).
+  tree() {
+    in_chroot 'find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache -o -path /var/log \
+      -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o -print | sort'
+  }
+
+  echo "apt-get install on a fresh Debian 12 system..."
+  # apt's download sandbox (user _apt) does not work in this chroot; downloads run as root.
+  in_chroot 'echo "APT::Sandbox::User \"root\";" >/etc/apt/apt.conf.d/90sandbox
+    apt-get update -qq && apt-get install -y -qq ./tmp/zagruzchik_*.deb >/dev/null'
+  in_chroot 'zagruzchik-send --help' >"$root/tmp/help.txt" || fail "zagruzchik-send --help failed on the fresh system"
+  grep -q -- '--name' "$root/tmp/help.txt" || fail "zagruzchik-send --help printed no usage"
+  # Every library the two programs need came with the package's dependencies.
+  if in_chroot 'ldd /usr/bin/zagruzchik /usr/bin/zagruzchik-send' | grep 'not found'; then
+    fail "libraries missing on the fresh system"
+  fi
+  # The window starts with what apt brought (offscreen: there is no display) and keeps running.
+  local status=0
+  in_chroot 'QT_QPA_PLATFORM=offscreen timeout 3 zagruzchik' >"$root/tmp/window.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$root/tmp/window.log"; fail "zagruzchik did not start on the fresh system (status $status)"; }
+
+  # The maintainer scripts: udevadm only where udev runs, and a failing udevadm fails nothing.
+  local script expected
+  # A stand-in udevadm logs its arguments and fails the subcommand named in UDEVADM_FAIL.
+  in_chroot 'printf "%s\n" "#!/bin/sh" "echo \"\$*\" >>/tmp/udevadm.log" "[ \"\$1\" != \"\${UDEVADM_FAIL:-}\" ]" \
+    >/usr/local/bin/udevadm && chmod 755 /usr/local/bin/udevadm'
+  while IFS="|" read -r script expected; do
+    in_chroot "rm -rf /run/udev; : >/tmp/udevadm.log; $script" || fail "maintainer script failed: $script"
+    [ "$(cat "$root/tmp/udevadm.log")" = "$(printf '%b' "$expected")" ] \
+      || fail "maintainer script: '$script' called udevadm with: $(cat "$root/tmp/udevadm.log")"
+  done <<'EOF'
+/var/lib/dpkg/info/zagruzchik.postinst configure|
+mkdir /run/udev; /var/lib/dpkg/info/zagruzchik.postinst configure|control --reload-rules\ntrigger --subsystem-match=usb
+mkdir /run/udev; UDEVADM_FAIL=control /var/lib/dpkg/info/zagruzchik.postinst configure|control --reload-rules
+mkdir /run/udev; UDEVADM_FAIL=trigger /var/lib/dpkg/info/zagruzchik.postinst configure|control --reload-rules\ntrigger --subsystem-match=usb
+mkdir /run/udev; /var/lib/dpkg/info/zagruzchik.postinst abort-upgrade|
+/var/lib/dpkg/info/zagruzchik.postrm remove|
+mkdir /run/udev; /var/lib/dpkg/info/zagruzchik.postrm remove|control --reload-rules\ntrigger --subsystem-match=usb
+mkdir /run/udev; UDEVADM_FAIL=trigger /var/lib/dpkg/info/zagruzchik.postrm purge|control --reload-rules\ntrigger --subsystem-match=usb
+mkdir /run/udev; /var/lib/dpkg/info/zagruzchik.postrm upgrade|
+EOF
+  in_chroot 'rm -rf /usr/local/bin/udevadm /run/udev /tmp/udevadm.log'
+
+  # Purge: exactly the package's own paths go, nothing else changes.
+  in_chroot 'dpkg-query -L zagruzchik | sort' >"$root/tmp/owned.txt"
+  tree >"$root/tmp/before.txt"
+  in_chroot 'apt-get remove --purge -y -qq zagruzchik >/dev/null'
+  tree >"$root/tmp/after.txt"
+  in_chroot 'dpkg-query -W -f="\${db:Status-Status}" zagruzchik 2>/dev/null | grep -qx not-installed \
+    || ! dpkg-query -W zagruzchik >/dev/null 2>&1' || fail "zagruzchik is still known to dpkg after the purge"
+  comm -13 "$root/tmp/before.txt" "$root/tmp/after.txt" >"$root/tmp/added.txt"
+  comm -23 "$root/tmp/before.txt" "$root/tmp/after.txt" >"$root/tmp/removed.txt"
+  [ ! -s "$root/tmp/added.txt" ] || fail "the purge created: $(cat "$root/tmp/added.txt")"
+  comm -23 "$root/tmp/removed.txt" "$root/tmp/owned.txt" >"$root/tmp/stray.txt"
+  [ ! -s "$root/tmp/stray.txt" ] || fail "the purge removed paths the package did not own: $(cat "$root/tmp/stray.txt")"
+  local left
+  left=$(in_chroot 'find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache/apt -o -path /var/log \) -prune \
+    -o -iname "*zagruzchik*" -print')
+  [ -z "$left" ] || fail "left after the purge: $left"
+  echo "Fresh Debian 12: installed, zagruzchik-send --help ran, the window started, purged without leftovers."
+}
+
+if [ "${1:-}" = chroot-check ]; then
+  chroot_check "$2"
+  exit 0
+fi
+
+# ---------------------------------------------------------------------------------------------
+[ -f build/win32/CMakeCache.txt ] && [ -f build/win64/CMakeCache.txt ] \
+  || fail "build/win32 and build/win64 are missing: the Windows stage builds and tests them first"
+work=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-packages.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+
+# The exes as the Windows stage left them, taken before packaging could rebuild or strip them.
+declare -A tested
+for bits in 32 64; do
+  list=build/win$bits/packaging/windows/programs.txt
+  [ -f "$list" ] || fail "$list is missing: build/win$bits was configured before the packaging rules"
+  while read -r exe; do
+    tested[win$bits/${exe##*/}]=$(sha256sum <"$exe" | cut -d' ' -f1)
+  done <"$list"
+done
+
+bash scripts/package.sh
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
+deb=build/package/zagruzchik_${version}_amd64.deb
+[ -f "$deb" ] || fail "$deb was not made"
+
+# The version is the project's; the changelog and the metainfo must say what it brings.
+head -n 1 packaging/debian/changelog | grep -q "^zagruzchik ($version) " \
+  || fail "packaging/debian/changelog does not start with an entry for $version"
+grep -q "<release version=\"$version\"" packaging/linux/zagruzchik.metainfo.xml \
+  || fail "packaging/linux/zagruzchik.metainfo.xml has no release $version"
+
+# Control fields: the dependencies were computed, and the description names the converter.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package) $(field Version) $(field Architecture)" = "zagruzchik $version amd64" ] \
+  || fail "control: $(field Package) $(field Version) $(field Architecture)"
+[ "$(field Section)/$(field Priority)" = comm/optional ] || fail "control: section/priority $(field Section)/$(field Priority)"
+[ -n "$(field Maintainer)" ] || fail "control: no maintainer"
+[ -z "$(field Homepage)" ] || fail "control: a homepage: $(field Homepage)"
+for dep in libc6 libstdc++6 libqt6widgets6 libftdi1-2 libusb-1.0-0; do
+  field Depends | tr ',' '\n' | grep -q "^ *$dep " || fail "control: Depends lacks $dep: $(field Depends)"
+done
+field Description | grep -qF 'USB description is "USB <-> Serial"' || fail "control: the description does not name the converter"
+
+# Contents: exactly these files, owned by root; programs 0755 and stripped, the rest 0644.
+dpkg-deb -c "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { print substr($6, 2) }' "$work/contents" | sort >"$work/files"
+sort >"$work/expected" <<'LIST'
+/usr/bin/zagruzchik
+/usr/bin/zagruzchik-send
+/usr/share/bash-completion/completions/zagruzchik-send
+/usr/share/doc/zagruzchik/changelog.gz
+/usr/share/doc/zagruzchik/copyright
+/usr/share/man/man1/zagruzchik-send.1.gz
+/usr/share/metainfo/io.github.zagruzchik.Zagruzchik.metainfo.xml
+LIST
+diff -u "$work/expected" "$work/files" >&2 || fail "the .deb does not hold exactly the expected files"
+awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 || fail "files not owned by root"
+awk '$6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print; bad = 1 }
+     $6 !~ /^\.\/usr\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" { print; bad = 1 }
+     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 \
+  || fail "files with unexpected permissions"
+dpkg-deb -x "$deb" "$work/root"
+for program in "$work"/root/usr/bin/*; do
+  file -b "$program" | grep -q ', stripped' || fail "${program##*/} is not stripped"
+done
+desktop-file-validate "$work"/root/usr/share/applications/*.desktop
+# The metainfo as a software centre meets it: valid, named by its id, its .desktop file present.
+appstreamcli validate-tree --no-net "$work/root" >"$work/appstream" 2>&1 \
+  || { cat "$work/appstream" >&2; fail "the installed AppStream metadata is not valid"; }
+
+# Lintian: no errors, and no warnings but these.
+#   (none yet)
+accepted=
+status=0
+lintian --fail-on error,warning ${accepted:+--suppress-tags "$accepted"} "$deb" >"$work/lintian" 2>&1 || status=$?
+echo "lintian ${deb##*/}:"
+grep -v 'running with root privileges' "$work/lintian" || echo "  (nothing to report)"
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+
+# The zips: exactly the exes, README.txt and the licence at the top; the exes are the tested ones.
+for bits in 32 64; do
+  zip=build/package/Zagruzchik-$version-win$bits.zip
+  [ -f "$zip" ] || fail "$zip was not made"
+  unzip -Z1 "$zip" | sort >"$work/zip-files"
+  printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe | sort >"$work/zip-expected"
+  diff -u "$work/zip-expected" "$work/zip-files" >&2 || fail "${zip##*/} does not hold exactly the expected files"
+  for name in $(grep '\.exe$' "$work/zip-files"); do
+    [ "$(unzip -p "$zip" "$name" | sha256sum | cut -d' ' -f1)" = "${tested[win$bits/$name]:-}" ] \
+      || fail "${zip##*/}: $name is not the exe the Windows tests ran"
+  done
+  kind=$(unzip -p "$zip" Zagruzchik.exe | file -b -)
+  case $bits in
+    32) [[ $kind == "PE32 executable (GUI) Intel 80386"* ]] ;;
+    64) [[ $kind == "PE32+ executable (GUI) x86-64"* ]] ;;
+  esac || fail "${zip##*/}: Zagruzchik.exe is $kind"
+  unzip -p "$zip" README.txt | tr -s '\r\n ' ' ' >"$work/readme"
+  grep -qF "ftd2xx.dll of the same bitness as the program, ${bits}-bit, beside Zagruzchik.exe" "$work/readme" \
+    && grep -qF "что и программа: ${bits}-битный" "$work/readme" \
+    || fail "${zip##*/}: README.txt does not say which ftd2xx.dll to put beside the exe"
+done
+
+# The fresh system needs root.
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" bash "$0" chroot-check "$PWD/$deb"
+
+ls -l "$deb" build/package/*.zip
+echo "Packages checked."
