@@ -20,13 +20,15 @@ void PrintLines(const std::string& text) {
 
 std::string HintFor(const std::string& error_text) {
   if (error_text.find("Device Not Found") != std::string::npos) {
-    return "Is the device plugged in and switched on? If its converter has another USB description,\n"
-           "'zagruzchik-send --list' shows it; give that one with --description.";
+    return "Is the device plugged in and switched on? If its converter\n"
+           "has another USB description, 'zagruzchik-send --list' shows\n"
+           "it; give that one with --description.";
   }
   if (error_text.find("Device Not Opened") != std::string::npos) {
-    return "The device is there but could not be opened: this user may not have the permission\n"
-           "(install the udev rule, see the README, then plug the device in again), or another\n"
-           "program holds it. 'zagruzchik-send --list' shows which.";
+    return "The device is there but could not be opened: this user may\n"
+           "lack the permission (install the udev rule, see the README,\n"
+           "then plug the device in again), or another program holds it.\n"
+           "'zagruzchik-send --list' shows which.";
   }
   return "";
 }

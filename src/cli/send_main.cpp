@@ -65,22 +65,23 @@ int ListDevices(const std::string& description) {
   return kExitSent;
 }
 
+// The final line on a terminal: what reached the device, or how much of it when stopped.
 void PrintOutcome(TransferResult result, const SendOptions& options, const std::u16string& name,
                   const CliWindow& window, const ProgressLine& progress) {
-  const std::string what = "\"" + options.file + "\" as \"" + NameFieldText(name) + "\"";
   const std::string sent = progress_text::WithThousands(window.position());
-  const std::string where = options.output ? (*options.output == "-" ? " to standard output" : " to " + *options.output)
-                                           : "";
   if (result == TransferResult::Completed) {
+    std::string where;
+    if (options.output) where = *options.output == "-" ? " to standard output" : " to " + *options.output;
     const double seconds = progress.Seconds();
     char short_time[32];
     std::snprintf(short_time, sizeof short_time, "%.1f s", seconds);
-    std::fprintf(stderr, "Sent %s%s: %s bytes in %s (%s).\n", what.c_str(), where.c_str(), sent.c_str(),
+    std::fprintf(stderr, "Sent \"%s\" as \"%s\"%s: %s bytes in %s (%s).\n", options.file.c_str(),
+                 NameFieldText(name).c_str(), where.c_str(), sent.c_str(),
                  seconds < 60 ? short_time : progress_text::Duration(seconds).c_str(),
                  progress_text::Rate(seconds > 0 ? window.position() / seconds : 0).c_str());
   } else if (result == TransferResult::Stopped) {
-    std::fprintf(stderr, "Stopped: sent %s of %s bytes of %s%s, then the closing zero bytes.\n", sent.c_str(),
-                 progress_text::WithThousands(progress.total()).c_str(), what.c_str(), where.c_str());
+    std::fprintf(stderr, "Stopped after %s of %s bytes; the closing zero bytes went out.\n", sent.c_str(),
+                 progress_text::WithThousands(progress.total()).c_str());
   }
 }
 

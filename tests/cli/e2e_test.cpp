@@ -126,7 +126,7 @@ TEST_F(EndToEnd, DeviceAbsentOrOutOfReach) {
   const Case cases[] = {
       {"absent", {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list"}},
       {"refuse", {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule"}},
-      {"busy", {"Device Not Opened...\n", "another\nzagruzchik-send: program holds it"}},
+      {"busy", {"Device Not Opened...\n", "or another program holds it.\n"}},
   };
   const auto file = dir.Write("track03.mp3", expected::Pattern(1000));
   for (const Case& c : cases) {

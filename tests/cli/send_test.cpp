@@ -138,7 +138,7 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list", "--description"}},
       {"device not opened", file_only, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule",
-        "another\nzagruzchik-send: program holds it"}},
+        "or another program holds it.\n"}},
       {"reset fails", file_only, [] { fake::status["FT_ResetDevice"] = FT_IO_ERROR; }, 2,
        {"zagruzchik-send: FT_ResetDevice - General IO Error...\n"}},
       {"device fails in the second block", file_only,
