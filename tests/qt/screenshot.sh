@@ -38,21 +38,32 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Загрузч�
   cat "$work/program.log" >&2
   exit 1
 }
-# Let the window manager frame it and the program fit its outer size and paint.
-sleep 1
+# Outer geometry: the client's place on the screen widened by the frame's extents.
+measure() {
+  local info extents left right top bottom x y width height
+  info=$(xwininfo -id "$window") || return 1
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
+  [[ $extents == *=* ]] || return 1
+  read -r left right top bottom <<<"$(sed 's/.*= //; s/,//g' <<<"$extents")"
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  outer="$((width + left + right))x$((height + top + bottom))"
+  position="$((x - left)),$((y - top))"
+  summary="client ${width}x${height} at $x,$y; frame extents $left $right $top $bottom; outer $outer at $position"
+}
+# The window manager frames the window, then the program fits its outer size.
+outer='' position='' summary='not framed'
+for _ in $(seq 100); do
+  measure && [ "$outer" = 340x212 ] && [ "$position" = 192,107 ] && break
+  sleep 0.1
+done
+sleep 0.5  # the last paint
 kill -0 "$program_pid" || { echo "The program ended:" >&2; cat "$work/program.log" >&2; exit 1; }
 import -window root "$shot"
-
-# Outer geometry: the client's place on the screen widened by the frame's extents.
-info=$(xwininfo -id "$window")
-field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-X=$(field 'Absolute upper-left X') Y=$(field 'Absolute upper-left Y') WIDTH=$(field Width) HEIGHT=$(field Height)
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom))"
-position="$((X - left)),$((Y - top))"
-echo "window $window: client ${WIDTH}x${HEIGHT} at $X,$Y; frame extents $left $right $top $bottom;" \
-  "outer $outer at $position; screenshot $shot"
+echo "window $window: $summary; screenshot $shot"
 status=0
-[ "$outer" = 340x212 ] || { echo "outer size $outer, expected 340x212" >&2; status=1; }
-[ "$position" = 192,107 ] || { echo "position $position, expected 192,107" >&2; status=1; }
+[ "$outer" = 340x212 ] || { echo "outer size '$outer', expected 340x212" >&2; status=1; }
+[ "$position" = 192,107 ] || { echo "position '$position', expected 192,107" >&2; status=1; }
 exit $status
