@@ -1,11 +1,12 @@
 #include "device_list.h"
 
+#include <ftdi.h>
+#include <libusb.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <ftdi.h>
-#include <libusb.h>
 #include <memory>
 #include <stdexcept>
 
@@ -45,10 +46,14 @@ void FillFromSysfs(AttachedDevice& device) {
 
 std::string OpenProblem(int error) {
   switch (error) {
-    case LIBUSB_ERROR_ACCESS: return "no permission";
-    case LIBUSB_ERROR_BUSY: return "in use";
-    case LIBUSB_ERROR_NO_DEVICE: return "unplugged";
-    default: return "cannot be opened (libusb error " + std::to_string(error) + ")";
+    case LIBUSB_ERROR_ACCESS:
+      return "no permission";
+    case LIBUSB_ERROR_BUSY:
+      return "in use";
+    case LIBUSB_ERROR_NO_DEVICE:
+      return "unplugged";
+    default:
+      return "cannot be opened (libusb error " + std::to_string(error) + ")";
   }
 }
 
@@ -141,8 +146,9 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
             "To send to one of these, give its description with --description.\n";
   }
   if (any_denied) {
-    text += "This user may not open a device marked \"no permission\": install the udev rule that\n"
-            "comes with the program (see the README), then unplug the device and plug it in again.\n";
+    text +=
+        "This user may not open a device marked \"no permission\": install the udev rule that\n"
+        "comes with the program (see the README), then unplug the device and plug it in again.\n";
   }
   return text;
 }

@@ -2,13 +2,18 @@
 
 ExitStatus ExitStatusFor(TransferResult result) {
   switch (result) {
-    case TransferResult::Completed: return kExitSent;
-    case TransferResult::Stopped: return kExitStopped;
-    case TransferResult::DeviceSetupFailed: return kExitDeviceSetup;
-    case TransferResult::WriteFailed: return kExitStreamCut;
+    case TransferResult::Completed:
+      return kExitSent;
+    case TransferResult::Stopped:
+      return kExitStopped;
+    case TransferResult::DeviceSetupFailed:
+      return kExitDeviceSetup;
+    case TransferResult::WriteFailed:
+      return kExitStreamCut;
     case TransferResult::NotStarted:
     case TransferResult::FileTooLarge:
-    case TransferResult::FileChanged: break;
+    case TransferResult::FileChanged:
+      break;
   }
   return kExitFileOrArguments;
 }

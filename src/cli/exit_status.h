@@ -4,11 +4,11 @@
 #include "transfer.h"
 
 enum ExitStatus : int {
-  kExitSent = 0,              // the whole file and the trailer went out
-  kExitFileOrArguments = 1,   // a file error or bad arguments
-  kExitDeviceSetup = 2,       // the device could not be found, opened or set up; nothing was sent
-  kExitStreamCut = 3,         // a write to the device failed; the stream was cut there
-  kExitStopped = 130,         // SIGINT or SIGTERM ended the data early; the trailer went out
+  kExitSent = 0,             // the whole file and the trailer went out
+  kExitFileOrArguments = 1,  // a file error or bad arguments
+  kExitDeviceSetup = 2,      // the device could not be found, opened or set up; nothing was sent
+  kExitStreamCut = 3,        // a write to the device failed; the stream was cut there
+  kExitStopped = 130,        // SIGINT or SIGTERM ended the data early; the trailer went out
 };
 
 ExitStatus ExitStatusFor(TransferResult result);

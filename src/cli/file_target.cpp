@@ -1,8 +1,9 @@
 #include "file_target.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "D2XXUnit.h"
 #include "file_layer.h"
@@ -12,13 +13,17 @@ namespace {
 // The file layer's numbering, as for the file that is sent.
 int OpenErrorCode(int error) {
   switch (error) {
-    case ENOENT: return 3;  // a folder on the way does not exist
+    case ENOENT:
+      return 3;  // a folder on the way does not exist
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
-    case EROFS: return 5;
-    default: return error;
+    case EROFS:
+      return 5;
+    default:
+      return error;
   }
 }
 

@@ -1,9 +1,10 @@
 #include "progress_line.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace progress_text {
 

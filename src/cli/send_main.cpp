@@ -1,12 +1,13 @@
 #include "send_main.h"
 
+#include <iconv.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <iconv.h>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "cli_window.h"
 #include "device_list.h"

@@ -41,38 +41,35 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string name;
   std::string output;
 
-  CLI::App app("Sends FILE to the device behind an FTDI USB-serial converter: a preamble, an\n"
-               "eight-byte name, the file's length, the file and 16,384 zero bytes.",
-               kProgram);
+  CLI::App app(
+      "Sends FILE to the device behind an FTDI USB-serial converter: a preamble, an\n"
+      "eight-byte name, the file's length, the file and 16,384 zero bytes.",
+      kProgram);
   app.footer(Footer());
-  app.set_version_flag("-V,--version", std::string(kProgram) + " " ZAGRUZCHIK_VERSION,
-                       "Print the version and exit");
+  app.set_version_flag("-V,--version", std::string(kProgram) + " " ZAGRUZCHIK_VERSION, "Print the version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.formatter(std::make_shared<HelpFormatter>());
 
   CLI::Option* file = app.add_option("FILE", options.file, "The file to send");
-  CLI::Option* name_option = app.add_option(
-      "-n,--name", name,
-      "The name announced to the device (default: FILE's\n"
-      "name without its folder); up to four characters\n"
-      "before its end it gives the eight-byte name field");
-  CLI::Option* description = app.add_option(
-      "-d,--description", options.description,
-      "The USB description of the converter to open\n"
-      "(default: \"" + std::string(kDeviceDescription) + "\")");
-  CLI::Option* output_option = app.add_option(
-      "-o,--output", output,
-      "Write the stream to the file PATH, or to standard\n"
-      "output for -, instead of the device; nothing is\n"
-      "opened on USB");
+  CLI::Option* name_option = app.add_option("-n,--name", name,
+                                            "The name announced to the device (default: FILE's\n"
+                                            "name without its folder); up to four characters\n"
+                                            "before its end it gives the eight-byte name field");
+  CLI::Option* description = app.add_option("-d,--description", options.description,
+                                            "The USB description of the converter to open\n"
+                                            "(default: \"" +
+                                                std::string(kDeviceDescription) + "\")");
+  CLI::Option* output_option = app.add_option("-o,--output", output,
+                                              "Write the stream to the file PATH, or to standard\n"
+                                              "output for -, instead of the device; nothing is\n"
+                                              "opened on USB");
   name_option->type_name("TEXT");
   description->type_name("TEXT");
   output_option->type_name("PATH");
-  CLI::Option* list = app.add_flag(
-      "-l,--list", options.list,
-      "List the attached FTDI devices: description, serial\n"
-      "number, USB bus and address, and whether this user\n"
-      "may open them");
+  CLI::Option* list = app.add_flag("-l,--list", options.list,
+                                   "List the attached FTDI devices: description, serial\n"
+                                   "number, USB bus and address, and whether this user\n"
+                                   "may open them");
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
 
   output_option->excludes(description);

@@ -6,8 +6,8 @@
 
 struct SendOptions {
   std::string file;
-  std::optional<std::string> name;  // as given (UTF-8); unset: the file-name part of file
-  std::string description;          // the USB description of the device to open
+  std::optional<std::string> name;    // as given (UTF-8); unset: the file-name part of file
+  std::string description;            // the USB description of the device to open
   std::optional<std::string> output;  // a file, or "-" for standard output, instead of the device
   bool list = false;
   bool quiet = false;

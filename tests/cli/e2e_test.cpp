@@ -1,14 +1,14 @@
 // The real zagruzchik-send over the real libftdi1 and the emulated FTDI chip (a stand-in
 // libusb-1.0 found first on LD_LIBRARY_PATH).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "expected_stream.h"
 #include "temp_dir.h"
@@ -148,8 +148,8 @@ TEST_F(EndToEnd, DeviceVanishingInTheMiddleCutsTheStream) {
   EXPECT_EQ(program.Wait(), 3);
   const std::string err = program.err();
   EXPECT_TRUE(Contains(err, "zagruzchik-send: FT_Write - General IO Error...\n")) << err;
-  EXPECT_TRUE(Contains(err, "(" + std::to_string(kBlock + 5000) + " of " + std::to_string(data.size()) +
-                                " bytes reached the device)"))
+  EXPECT_TRUE(Contains(
+      err, "(" + std::to_string(kBlock + 5000) + " of " + std::to_string(data.size()) + " bytes reached the device)"))
       << err;
   Bytes stream = expected::Stream("track04 ", data);
   stream.resize(arrives);

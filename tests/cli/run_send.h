@@ -2,11 +2,12 @@
 // gives back what it printed.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "send_main.h"

@@ -52,12 +52,9 @@ struct StreamCase {
 
 TEST_F(SendTest, SendsTheStreamOfTheFileUnderItsName) {
   const StreamCase cases[] = {
-      {"track01.mp3", nullptr, 300, "track01 "},
-      {"verylongname.mp3", nullptr, 3 * kBlock + 1, "verylong"},
-      {"empty.mp3", nullptr, 0, "empty   "},
-      {"x.bin", "my.song.mp3", 5000, "my song "},
-      {"x.bin", "abcd", 10, "        "},
-      {"x.bin", "Песня.mp3", 10, "\xCF\xE5\xF1\xED\xFF   "},
+      {"track01.mp3", nullptr, 300, "track01 "}, {"verylongname.mp3", nullptr, 3 * kBlock + 1, "verylong"},
+      {"empty.mp3", nullptr, 0, "empty   "},     {"x.bin", "my.song.mp3", 5000, "my song "},
+      {"x.bin", "abcd", 10, "        "},         {"x.bin", "Песня.mp3", 10, "\xCF\xE5\xF1\xED\xFF   "},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.file_name + std::string(" / ") + (c.name_option ? c.name_option : "default name"));
@@ -110,51 +107,64 @@ TEST_F(SendTest, OutputGivesTheBytesOfADeviceTransferAndTouchesNoDevice) {
 
 struct FailureCase {
   const char* what;
-  std::function<std::vector<std::string>(const TempDir&, const std::string& file)> args;
-  std::function<void()> script;  // how the double answers
+  std::vector<std::string> args;  // "{dir}" stands for the test's folder
+  std::function<void()> script;   // how the double answers
   int status;
   std::vector<std::string> texts;  // each on standard error exactly once
 };
 
 TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
-  const auto file_only = [](const TempDir&, const std::string& file) { return std::vector<std::string>{file}; };
+  std::filesystem::create_directories(dir.path() / "x");
+  dir.Write("t.mp3", expected::Pattern(3 * kBlock));
+  const auto shrinking = dir.Write("shrinks.mp3", expected::Pattern(3 * kBlock));
+  std::ofstream{dir.path() / "large.mp3"};
+  std::filesystem::resize_file(dir.path() / "large.mp3", 0x80000000);  // sparse: 2 GiB take no room
   const auto nothing = [] {};
+  // clang-format off
   const FailureCase cases[] = {
-      {"missing file", [](const TempDir& d, const std::string&) { return std::vector<std::string>{(d.path() / "no.mp3").string()}; },
-       nothing, 1, {"zagruzchik-send: File not found.\n", "no.mp3"}},
-      {"folder as FILE", [](const TempDir& d, const std::string&) { return std::vector<std::string>{(d.path() / "x").string()}; },
-       [] {}, 1, {"zagruzchik-send: I/O error 21.\n"}},
-      {"no FILE", [](const TempDir&, const std::string&) { return std::vector<std::string>{}; }, nothing, 1,
-       {"zagruzchik-send: FILE is required\n", "--help"}},
-      {"unknown option", [](const TempDir&, const std::string& f) { return std::vector<std::string>{"--speed", "9600", f}; },
-       nothing, 1, {"--speed"}},
-      {"empty --name", [](const TempDir&, const std::string& f) { return std::vector<std::string>{"--name", "", f}; },
-       nothing, 1, {"zagruzchik-send: The name is empty; give one with --name.\n"}},
-      {"FILE without a file name", [](const TempDir& d, const std::string&) { return std::vector<std::string>{d.path().string() + "/"}; },
-       nothing, 1, {"has no file name to announce; give one with --name.\n"}},
-      {"--list with FILE", [](const TempDir&, const std::string& f) { return std::vector<std::string>{"--list", f}; },
-       nothing, 1, {"FILE excludes --list"}},
-      {"device not found", file_only, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
-       {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list", "--description"}},
-      {"device not opened", file_only, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
+      {"missing file", {"{dir}/no.mp3"}, nothing, 1, {"zagruzchik-send: File not found.\n", "no.mp3"}},
+      {"folder as FILE", {"{dir}/x"}, nothing, 1, {"zagruzchik-send: I/O error 21.\n"}},
+      {"no FILE", {}, nothing, 1, {"zagruzchik-send: FILE is required\n", "--help"}},
+      {"unknown option", {"--speed", "9600", "{dir}/t.mp3"}, nothing, 1, {"--speed"}},
+      {"empty --name", {"--name", "", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: The name is empty; give one with --name.\n"}},
+      {"FILE without a file name", {"{dir}/"}, nothing, 1,
+       {"has no file name to announce; give one with --name.\n"}},
+      {"--list with FILE", {"--list", "{dir}/t.mp3"}, nothing, 1, {"FILE excludes --list"}},
+      {"file of 2 GiB", {"{dir}/large.mp3"}, nothing, 1,
+       {"zagruzchik-send: The file is too large to send: it has 2147483648 bytes"}},
+      {"file shrinking while it is sent", {"{dir}/shrinks.mp3"},
+       [&] {
+         fake::on_write = [&](size_t index) {
+           if (index == kFirstDataWrite) std::filesystem::resize_file(shrinking, 100);
+         };
+       },
+       1, {"zagruzchik-send: The file changed while it was being sent: it ended after 32768 of the announced 98304"}},
+      {"device not found", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
+       {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list",
+        "--description"}},
+      {"device not opened", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule",
         "or another program holds it.\n"}},
-      {"reset fails", file_only, [] { fake::status["FT_ResetDevice"] = FT_IO_ERROR; }, 2,
+      {"reset fails", {"{dir}/t.mp3"}, [] { fake::status["FT_ResetDevice"] = FT_IO_ERROR; }, 2,
        {"zagruzchik-send: FT_ResetDevice - General IO Error...\n"}},
-      {"device fails in the second block", file_only,
+      {"device fails in the second block", {"{dir}/t.mp3"},
        [] { fake::writes[kFirstDataWrite + 1] = {FT_IO_ERROR, 1000}; }, 3,
-       {"zagruzchik-send: FT_Write - General IO Error...\n", "zagruzchik-send: The file was not sent completely (33768 of"}},
-      {"output folder missing",
-       [](const TempDir& d, const std::string& f) { return std::vector<std::string>{"-o", (d.path() / "none" / "s.bin").string(), f}; },
-       nothing, 1, {"zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (writing "}},
+       {"zagruzchik-send: FT_Write - General IO Error...\n",
+        "zagruzchik-send: The file was not sent completely (33768 of"}},
+      {"output folder missing", {"-o", "{dir}/none/s.bin", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (writing "}},
   };
-  std::filesystem::create_directories(dir.path() / "x");
-  const auto file = dir.Write("t.mp3", expected::Pattern(3 * kBlock)).string();
+  // clang-format on
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     fake::Reset();
     c.script();
-    const SendRun run = RunSend(c.args(dir, file));
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg.rfind("{dir}", 0) == 0) arg = dir.path().string() + arg.substr(5);
+    }
+    const SendRun run = RunSend(args);
     EXPECT_EQ(run.status, c.status);
     for (const std::string& text : c.texts) EXPECT_EQ(Occurrences(run.err, text), 1u) << run.err;
     EXPECT_EQ(run.err.find_first_of("\r\033"), std::string::npos);
@@ -172,7 +182,7 @@ TEST_F(SendTest, FailedOutputWriteIsAFileError) {
 
 struct StopCase {
   int signal;
-  size_t stop_after_block;        // 1-based
+  size_t stop_after_block;  // 1-based
   bool second_during_trailer;
 };
 

@@ -1,11 +1,11 @@
 // zagruzchik-send with standard error on a terminal: the progress line and the final line.
 #include <gtest/gtest.h>
-
-#include <cerrno>
 #include <pty.h>
-#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <set>
 
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
