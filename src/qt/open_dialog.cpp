@@ -4,6 +4,9 @@
 #include <QStandardPaths>
 
 void FileOpenDialog::Configure(QFileDialog& dialog) const {
+  // Qt's own dialog: a platform's native open dialog may refuse names of files that do
+  // not exist.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QString::fromUtf16(kMp3Filter));
