@@ -20,15 +20,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void Button1Click();
   // File: choose the file to send.
   void Button2Click();
-  // A left click on the window that no enabled control takes.
+  // A left click on the window where no control takes it.
   void Button3Click();
   // Stop.
   void BitBtn1Click();
 
   std::unique_ptr<OpenDialog> OpenDialog1;
-
-  // The outer size the window asks for, in pixels (340 x 212 as designed).
-  QSize DesignedOuterSize() const { return designed_outer_size_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -42,6 +39,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void Handle(void (TForm1::*handler)());
   void ScaleControls();
 
+  // The outer size the window asks for: 340 x 212 as designed, scaled like the controls.
   QSize designed_outer_size_{340, 212};
   int transfers_running_ = 0;
   bool close_pending_ = false;
