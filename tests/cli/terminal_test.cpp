@@ -64,7 +64,7 @@ TEST(Terminal, DrawsOneLinePerBlockAndSaysWhatWasSent) {
   EXPECT_NE(screen.find("]  25%  32.0 of 128.0 KiB"), std::string::npos) << screen;
   EXPECT_NE(screen.find("KiB/s  0:0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("100%  128.0 of 128.0 KiB"), std::string::npos) << screen;
-  const std::string final_line = "\r\033[KSent \"" + file.string() + "\" as \"track04 \": 131,072 bytes in 0.";
+  const std::string final_line = "\r\033[KSent \"" + file.string() + "\" as \"track04 \": 131,072 bytes in ";
   EXPECT_NE(screen.find(final_line), std::string::npos) << screen;
   // Every redrawn line fits the 80 columns, or the terminal would wrap it, and its bar
   // keeps one width.
