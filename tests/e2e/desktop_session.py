@@ -43,9 +43,9 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
-        self.output = os.path.join(self.work, "received.bin")
+        self.output = output or os.path.join(self.work, "received.bin")
         self.log = os.path.join(self.work, "chip.log")
         self.buttons = button_centres(ui_file)
         self.processes = []
@@ -176,6 +176,18 @@ class Desktop:
         return text
 
     # What the chip saw
+    def cpu_seconds(self):
+        """The program's user and system CPU time so far."""
+        with open(f"/proc/{self.program.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def received_size(self):
+        try:
+            return os.path.getsize(self.output)
+        except FileNotFoundError:
+            return 0
+
     def received(self):
         try:
             with open(self.output, "rb") as data:
