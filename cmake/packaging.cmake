@@ -51,6 +51,16 @@ else()
   set(ZAGRUZCHIK_MAINTAINER "the Zagruzchik developers <zagruzchik@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
+  # The window program's manual page, compressed as Debian installs them.
+  set(man_page ${PROJECT_BINARY_DIR}/packaging/linux/zagruzchik.1)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/zagruzchik.1 ${man_page} @ONLY)
+  add_custom_command(OUTPUT ${man_page}.gz
+    COMMAND gzip -9nkf ${man_page}
+    DEPENDS ${man_page}
+    VERBATIM)
+  add_custom_target(zagruzchik_man ALL DEPENDS ${man_page}.gz)
+  install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
   # Software centres find the metainfo by its component id.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/zagruzchik.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo

@@ -170,10 +170,15 @@ awk '$1 !~ /^d/ { print substr($6, 2) }' "$work/contents" | sort >"$work/files"
 sort >"$work/expected" <<'LIST'
 /usr/bin/zagruzchik
 /usr/bin/zagruzchik-send
+/usr/lib/udev/rules.d/70-zagruzchik-ftdi.rules
+/usr/share/applications/zagruzchik.desktop
 /usr/share/bash-completion/completions/zagruzchik-send
 /usr/share/doc/zagruzchik/changelog.gz
 /usr/share/doc/zagruzchik/copyright
+/usr/share/icons/hicolor/32x32/apps/zagruzchik.png
+/usr/share/icons/hicolor/scalable/apps/zagruzchik.svg
 /usr/share/man/man1/zagruzchik-send.1.gz
+/usr/share/man/man1/zagruzchik.1.gz
 /usr/share/metainfo/io.github.zagruzchik.Zagruzchik.metainfo.xml
 LIST
 diff -u "$work/expected" "$work/files" >&2 || fail "the .deb does not hold exactly the expected files"
