@@ -85,6 +85,15 @@ class EndToEnd(unittest.TestCase):
         # The size field still announces the whole file.
         self.assertEqual(received, expected_stream.stream("long track.mp3", data[:sent], announced=len(data)))
 
+        # Idle again: Transmit starts the file anew, and Stop ends it again.
+        desktop.press("Button1")
+        wait_for("the second transfer", lambda: len(desktop.received()) > len(received) + len(header))
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(2)
+        again = desktop.received()[len(received):]
+        self.assertEqual(again[:len(header)], header)
+        self.assertEqual(again[-len(expected_stream.TRAILER):], expected_stream.TRAILER)
+
     def test_device_faults_at_open_show_the_box_and_send_nothing(self):
         # The fault, the box's text, and libftdi's diagnostic on standard error.
         cases = [("absent", NOT_FOUND, None),
