@@ -71,12 +71,15 @@ std::string Line(uint64_t sent, uint64_t total, double seconds, int columns) {
     figures += " left";
   }
   // The bar keeps its width while the figures grow: room for the widest they can get.
-  const size_t widest = 4 + 2 + Amounts(total, total).size() + std::string("  1023.9 KiB/s  0:00:00 left").size();
+  const size_t widest = 4 + 2 + Amounts(total, total).size() + std::string("  999.9 KiB/s  99:59 left").size();
   const int width = std::min(30, columns - 1 - 3 - static_cast<int>(widest));
-  if (width < 10) return figures.substr(0, static_cast<size_t>(std::max(0, columns - 1)));
+  if (width < 5) return figures.substr(0, static_cast<size_t>(std::max(0, columns - 1)));
   const int filled = static_cast<int>(fraction * width);
-  return "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '.') +
-         "] " + figures;
+  std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
+                     std::string(static_cast<size_t>(width - filled), '.') + "] " + figures;
+  // A slow line's long time left must not make the terminal wrap either.
+  line.resize(std::min(line.size(), static_cast<size_t>(columns - 1)));
+  return line;
 }
 
 }  // namespace progress_text

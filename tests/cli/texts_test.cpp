@@ -20,6 +20,7 @@ TEST(ProgressText, FiguresAndWidth) {
       {0, 0, 0.5, 80, "] 100%  0 of 0 B"},
       {92160, 92160 * 4000, 1.0, 80, "90.0 KiB/s  1:06:39 left"},
       {1 << 20, 4 << 20, 10.0, 40, " 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:"},  // no room for a bar
+      {1, 4 << 20, 1000.0, 60, "[......."},                                   // years left, cut at the edge
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
