@@ -193,7 +193,7 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void TForm1::OnInitDialog() {
-  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
   SendMessageW(handle_, WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_CHIP), IMAGE_ICON, 32, 32, 0)));
   SendMessageW(handle_, WM_SETICON, ICON_SMALL,

@@ -43,9 +43,11 @@ start_display() {
 start_prefix() {
   # A persistent server keeps each program's start short; --stop ends it.
   mkdir -p "$WINEPREFIX"
-  "$wineserver" -p 9>&- </dev/null
-  # No Mono or Gecko installer: the programs need neither.
-  WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 9>&-
+  "$wineserver" -p 9>&- </dev/null >"$state/wineserver.log" 2>&1
+  # No Mono or Gecko installer: the programs need neither. Its status says nothing useful
+  # (it fails to find the 32-bit rundll32 that this machine cannot run).
+  WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 9>&- || true
+  [ -d "$WINEPREFIX/drive_c/windows/system32" ] || { echo "wineboot made no prefix; see $state/wineboot.log" >&2; exit 1; }
   touch "$WINEPREFIX/.ready"
 }
 

@@ -1,0 +1,178 @@
+#include "form1_driver.h"
+
+#include <stdexcept>
+
+#include "resource_ids.h"
+
+namespace form1_driver {
+
+namespace {
+
+constexpr int kFileNameCombo = 0x47C;  // cmb13 of the explorer-style file dialog
+constexpr int kFileNameEdit = 0x480;   // edt1
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return done();
+    Sleep(20);
+  }
+  return true;
+}
+
+std::wstring Text(HWND window) {
+  // WM_GETTEXT itself: GetWindowText does not ask a window of another process.
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title) {
+  struct Search {
+    DWORD process_id;
+    const std::wstring& class_name;
+    const std::wstring& title;
+    std::vector<HWND> found;
+  } search{process_id, class_name, title, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner_process = 0;
+        GetWindowThreadProcessId(window, &owner_process);
+        if (owner_process == s.process_id && IsWindowVisible(window) &&
+            (s.class_name.empty() || ClassName(window) == s.class_name) && (s.title.empty() || Text(window) == s.title)) {
+          s.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Program::Program(const std::filesystem::path& folder, const std::map<std::wstring, std::wstring>& environment) {
+  for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
+  std::wstring command = L"\"" + (folder / L"Zagruzchik.exe").wstring() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      folder.wstring().c_str(), &startup, &info_);
+  const DWORD error = GetLastError();
+  for (const auto& entry : environment) SetEnvironmentVariableW(entry.first.c_str(), nullptr);
+  if (!started) throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
+}
+
+Program::~Program() {
+  if (WaitForExit(0ms) == STILL_ACTIVE) {
+    for (HWND box : TopLevelWindows(Id(), L"#32770", L"")) PostMessageW(box, WM_CLOSE, 0, 0);
+    if (form_) PostMessageW(form_, WM_CLOSE, 0, 0);
+    if (WaitForExit(5s) == STILL_ACTIVE) TerminateProcess(info_.hProcess, 1);
+    WaitForExit(5s);
+  }
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+}
+
+DWORD Program::WaitForExit(std::chrono::milliseconds timeout) {
+  WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count()));
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+HWND Program::Form(std::chrono::milliseconds timeout) {
+  if (form_) return form_;
+  WaitFor(
+      [&] {
+        const auto found = TopLevelWindows(Id(), L"", L"Загрузчик");
+        if (!found.empty()) form_ = found.front();
+        return form_ != nullptr || WaitForExit(0ms) != STILL_ACTIVE;
+      },
+      timeout);
+  return form_;
+}
+
+HWND Program::Control(int id) {
+  const HWND control = GetDlgItem(Form(), id);
+  if (!control) throw std::runtime_error("no control " + std::to_string(id));
+  return control;
+}
+
+void Program::Click(int id) {
+  const HWND button = Control(id);
+  if (!IsWindowEnabled(button)) throw std::runtime_error("button " + std::to_string(id) + " is disabled");
+  PostMessageW(Form(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void Program::ChooseFile(const std::wstring& name) {
+  Click(IDC_BUTTON2);
+  const HWND dialog = NewDialog();
+  if (!dialog) throw std::runtime_error("the file dialog did not open");
+  // The file-name field: an edit inside cmb13 (a combo box, or a ComboBoxEx holding one), or edt1.
+  HWND field = nullptr;
+  if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) {
+    EnumChildWindows(
+        combo,
+        [](HWND child, LPARAM found) -> BOOL {
+          if (ClassName(child) != L"Edit") return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&field));
+  }
+  if (!field) field = GetDlgItem(dialog, kFileNameEdit);
+  if (!field) throw std::runtime_error("the file dialog has no file-name field");
+  // The dialog may still be filling its fields when it shows: type until the name stays.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t c : name) SendMessageW(field, WM_CHAR, c, 1);
+    Sleep(200);
+    if (Text(field) != name) continue;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (WaitFor([&] { return !IsWindow(dialog); }, 5s)) return;
+  }
+  throw std::runtime_error("the file dialog stayed open for \"" + Narrow(name) + "\"; its field holds \"" +
+                           Narrow(Text(field)) + "\"");
+}
+
+HWND Program::NewDialog(std::chrono::milliseconds timeout) {
+  HWND dialog = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND window : TopLevelWindows(Id(), L"#32770", L"")) {
+          if (window != Form()) dialog = window;
+        }
+        return dialog != nullptr;
+      },
+      timeout);
+  return dialog;
+}
+
+Box Program::TakeBox(std::chrono::milliseconds timeout) {
+  const HWND box = NewDialog(timeout);
+  if (!box) throw std::runtime_error("no message box appeared");
+  Box result{Text(box), L""};
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == L"Static" && !Text(child).empty()) result.text = Text(child);
+  }
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  WaitFor([&] { return !IsWindow(box); });
+  return result;
+}
+
+}  // namespace form1_driver

@@ -1,0 +1,311 @@
+// The real Zagruzchik.exe beside the stand-in ftd2xx.dll, driven from outside.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "expected_stream.h"
+#include "form1_driver.h"
+#include "resource_ids.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace form1_driver;
+using Bytes = std::vector<uint8_t>;
+using Environment = std::map<std::wstring, std::wstring>;
+constexpr size_t kBlock = 32768;
+constexpr size_t kHeader = 256 + 8 + 4;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(app_);
+    fs::copy_file(ZAGRUZCHIK_EXE, app_ / "Zagruzchik.exe");
+    fs::copy_file(STANDIN_DLL, app_ / "ftd2xx.dll");
+  }
+
+  // The stand-in's files and any further settings.
+  Environment Env(Environment extra = {}) const {
+    extra[L"ZAGRUZCHIK_STANDIN_OUTPUT"] = output_.wstring();
+    extra[L"ZAGRUZCHIK_STANDIN_LOG"] = log_.wstring();
+    return extra;
+  }
+  Bytes Captured() const {
+    const std::string bytes = ReadAll(output_);
+    return Bytes(bytes.begin(), bytes.end());
+  }
+  std::string Calls() const { return ReadAll(log_); }
+  bool DeviceClosed() const { return Calls().find("FT_Close") != std::string::npos; }
+
+  // A file of size bytes in a folder of its own.
+  Bytes Put(const fs::path& relative, size_t size) {
+    Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
+    fs::create_directories((dir_.path() / relative).parent_path());
+    dir_.Write(relative, data);
+    return data;
+  }
+
+  static bool Idle(Program& program) {
+    return program.Enabled(IDC_BUTTON1) && program.Enabled(IDC_BUTTON2) && !program.Enabled(IDC_BITBTN1);
+  }
+
+  TempDir dir_;
+  const fs::path app_ = dir_.path() / "app";
+  const fs::path output_ = dir_.path() / "stream.bin";
+  const fs::path log_ = dir_.path() / "calls.log";
+};
+
+TEST_F(Form1Test, WindowAsDesigned) {
+  Program program(app_, Env());
+  const HWND form = program.Form();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(Text(form), L"Загрузчик");
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  RECT outer;
+  GetWindowRect(form, &outer);
+  RECT client;
+  GetClientRect(form, &client);
+  std::printf("window %ld,%ld %ldx%ld, client %ldx%ld\n", outer.left, outer.top, outer.right - outer.left,
+              outer.bottom - outer.top, client.right, client.bottom);
+
+  // The window's font as the dialog manager measures it, for the designed pixels at 96 dpi.
+  const HDC screen = GetDC(nullptr);
+  const HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                 FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+  const HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(screen, &metrics);
+  SIZE letters;
+  GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  const double across = ((letters.cx / 26 + 1) / 2) / 6.0;
+  const double down = metrics.tmHeight / 13.0;
+  std::printf("font units %.3f x %.3f of MS Sans Serif 8 at 96 dpi\n", across, down);
+
+  const struct {
+    int id;
+    const wchar_t* text;
+    int left, top, width, height;
+    bool enabled;
+  } controls[] = {
+      {IDC_BUTTON1, L"Передать", 200, 56, 75, 25, true}, {IDC_EDIT1, L"", 40, 32, 233, 21, true},
+      {IDC_BUTTON2, L"Файл", 40, 56, 75, 25, true},      {IDC_PROGRESSBAR1, L"", 40, 112, 233, 16, true},
+      {IDC_BITBTN1, L"Стоп", 120, 56, 75, 25, false},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.id);
+    const HWND control = program.Control(c.id);
+    EXPECT_EQ(Text(control), c.text);
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, c.enabled);
+    EXPECT_TRUE(IsWindowVisible(control));
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%d: %ld,%ld %ldx%ld\n", c.id, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // Dialog units give the designed pixels to within one, scaled by the font.
+    EXPECT_NEAR(rect.left, c.left * across, 1.5 * across);
+    EXPECT_NEAR(rect.top, c.top * down, 1.5 * down);
+    EXPECT_NEAR(rect.right - rect.left, c.width * across, 1.5 * across);
+    EXPECT_NEAR(rect.bottom - rect.top, c.height * down, 1.5 * down);
+  }
+
+  // Tab order: Transmit, the name field, File; Stop only while enabled; the bar never.
+  EXPECT_EQ(GetNextDlgTabItem(form, program.Control(IDC_BUTTON1), FALSE), program.Control(IDC_EDIT1));
+  EXPECT_EQ(GetNextDlgTabItem(form, program.Control(IDC_EDIT1), FALSE), program.Control(IDC_BUTTON2));
+  EXPECT_EQ(GetNextDlgTabItem(form, program.Control(IDC_BUTTON2), FALSE), program.Control(IDC_BUTTON1));
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui));
+  EXPECT_EQ(gui.hwndFocus, program.Control(IDC_BUTTON1));
+
+  const HWND bar = program.Control(IDC_PROGRESSBAR1);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  EXPECT_GT(SendMessageW(program.Control(IDC_EDIT1), EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+}
+
+// Choosing a file by typing its name into the dialog, then Transmit: the stand-in receives
+// the stream computed independently from the file and the name.
+TEST_F(Form1Test, TransmitsTheChosenFile) {
+  const struct {
+    fs::path file;           // under the test's folder
+    std::wstring typed;      // into the dialog's file-name field, after the folder
+    std::wstring name_text;  // Edit1 afterwards
+    const char* name_field;  // the eight bytes the device gets
+    size_t size;
+  } cases[] = {
+      {u8"Музыка/Песня 01.mp3", L"Музыка\\Песня 01.mp3", L"Песня 01.mp3", "\xCF\xE5\xF1\xED\xFF 01", 3 * kBlock + 1},
+      {"track01", L"track01", L"track01", "tra     ", 300},  // no extension added
+      {"empty.mp3", L"empty.mp3", L"empty.mp3", "empty   ", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    fs::remove(output_);
+    fs::remove(log_);
+    const Bytes data = Put(c.file, c.size);
+    Program program(app_, Env());
+    ASSERT_TRUE(program.Form());
+    program.ChooseFile(dir_.path().wstring() + L"\\" + c.typed);
+    EXPECT_EQ(Text(program.Control(IDC_EDIT1)), c.name_text);
+
+    program.Click(IDC_BUTTON1);
+    ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+    ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+    EXPECT_EQ(Captured(), expected::Stream(std::string_view(c.name_field, 8), data));
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find("FT_OpenEx \"USB <-> Serial\" 2 -> 0"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("FT_SetBaudRate 0x5a 921600 -> 0"), std::string::npos) << calls;
+    EXPECT_LT(calls.find("FT_SetTimeouts 0x5a 0 0"), calls.find("FT_SetTimeouts 0x5a 1000 1000")) << calls;
+    EXPECT_EQ(SendMessageW(program.Control(IDC_PROGRESSBAR1), PBM_GETPOS, 0, 0), 0);
+  }
+}
+
+// Stop between blocks: the rest of the file stays behind, the trailer goes out, the window
+// is Idle with the progress bar hidden. Closing the window during a transfer lets it finish
+// first.
+TEST_F(Form1Test, StopAndCloseDuringATransfer) {
+  const Bytes data = Put("long.mp3", 20 * kBlock);
+  const fs::path file = dir_.path() / "long.mp3";
+  {
+    Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"}}));
+    ASSERT_TRUE(program.Form());
+    program.ChooseFile(file.wstring());
+    program.Click(IDC_BUTTON1);
+    ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + 2 * kBlock; }));
+    EXPECT_FALSE(program.Enabled(IDC_BUTTON1));
+    program.Click(IDC_BITBTN1);
+    ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+    const Bytes captured = Captured();
+    ASSERT_GT(captured.size(), kHeader + 16384);
+    const size_t sent = captured.size() - kHeader - 16384;
+    EXPECT_EQ(sent % kBlock, 0u);
+    EXPECT_LT(sent, data.size());
+    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
+                                         static_cast<uint32_t>(data.size())));
+    EXPECT_TRUE(WaitFor([&] { return Idle(program); }));
+    EXPECT_FALSE(IsWindowVisible(program.Control(IDC_PROGRESSBAR1)));
+  }
+  fs::remove(output_);
+  fs::remove(log_);
+  {
+    Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"20"}}));
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.ChooseFile(file.wstring());
+    program.Click(IDC_BUTTON1);
+    ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + kBlock; }));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    Sleep(200);
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_EQ(program.WaitForExit(20s), 0u);
+    EXPECT_EQ(Captured(), expected::Stream("long    ", data));
+  }
+}
+
+// The device's failures reach the user in the device link's box, titled "Error".
+TEST_F(Form1Test, DeviceFailuresAreShown) {
+  const struct {
+    Environment settings;
+    const wchar_t* text;
+    size_t bytes_received;
+  } cases[] = {
+      {{{L"ZAGRUZCHIK_STANDIN_DESCRIPTION", L"Some Other Device"}},
+       L"Open_USB_Device_By_Device_Description - Device Not Found....",
+       0},
+      {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_Write#4=4"}},
+       L"FT_Write - General IO Error...\nThe file was not sent completely (32768 of 70000 bytes reached the "
+       L"device). Check the device and its cable, then send the file again.",
+       kHeader + kBlock},
+      {{{L"ZAGRUZCHIK_STANDIN_VANISH_AFTER", L"1000"}},
+       L"FT_Write - General IO Error...\nThe file was not sent completely (732 of 70000 bytes reached the "
+       L"device). Check the device and its cable, then send the file again.",
+       1000},
+      {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_SetBaudRate=7"}},
+       L"FT_SetBaudRate - Invalid Baud Rate (status 7)...",
+       0},
+  };
+  const Bytes data = Put("track.mp3", 70000);
+  const Bytes stream = expected::Stream("track   ", data);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.settings.begin()->first.begin(), c.settings.begin()->first.end()));
+    fs::remove(output_);
+    fs::remove(log_);
+    Program program(app_, Env(c.settings));
+    ASSERT_TRUE(program.Form());
+    program.ChooseFile((dir_.path() / "track.mp3").wstring());
+    program.Click(IDC_BUTTON1);
+    const Box box = program.TakeBox();
+    EXPECT_EQ(box.title, L"Error");
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_TRUE(WaitFor([&] { return Idle(program); }));
+    EXPECT_EQ(Captured(), Bytes(stream.begin(), stream.begin() + static_cast<long>(c.bytes_received)));
+  }
+}
+
+// A file error escapes the handler: the default box with the application's title, and the
+// window stays open.
+TEST_F(Form1Test, FileErrorInTheDefaultBox) {
+  Program program(app_, Env());
+  ASSERT_TRUE(program.Form());
+  program.ChooseFile((dir_.path() / "not there.mp3").wstring());  // accepted by the dialog
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"not there.mp3");
+  program.Click(IDC_BUTTON1);
+  const Box box = program.TakeBox();
+  EXPECT_EQ(box.title, L"Zagruzchik");
+  EXPECT_EQ(box.text, L"File not found.");
+  EXPECT_TRUE(WaitFor([&] { return Idle(program); }));
+  EXPECT_EQ(program.WaitForExit(300ms), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(IsWindowVisible(program.Form()));
+}
+
+// A click on the window's surface empties the name field; Transmit then does nothing.
+TEST_F(Form1Test, ClickOnTheSurfaceClearsTheName) {
+  Put("a.mp3", 10);
+  Program program(app_, Env());
+  const HWND form = program.Form();
+  ASSERT_TRUE(form);
+  program.ChooseFile((dir_.path() / "a.mp3").wstring());
+  ASSERT_EQ(Text(program.Control(IDC_EDIT1)), L"a.mp3");
+  PostMessageW(form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageW(form, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  ASSERT_TRUE(WaitFor([&] { return Text(program.Control(IDC_EDIT1)).empty(); }));
+  program.Click(IDC_BUTTON1);
+  Sleep(300);
+  EXPECT_TRUE(Idle(program));
+  EXPECT_EQ(Calls(), "");
+}
+
+// Without ftd2xx.dll the loader refuses the program before any window.
+TEST_F(Form1Test, RefusesToStartWithoutTheDriver) {
+  const fs::path alone = dir_.path() / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(app_ / "Zagruzchik.exe", alone / "Zagruzchik.exe");
+  Program program(alone, {});
+  bool window = false;
+  WaitFor(
+      [&] {
+        window = window || !TopLevelWindows(program.Id(), L"", L"Загрузчик").empty();
+        return program.WaitForExit(0ms) != STILL_ACTIVE;
+      },
+      15s);
+  EXPECT_EQ(program.WaitForExit(0ms), static_cast<DWORD>(STATUS_DLL_NOT_FOUND));
+  EXPECT_FALSE(window);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Starts Zagruzchik.exe beside the stand-in ftd2xx.dll under Wine and saves a picture of
+# the screen with its window:  screenshot.sh WINE_RUN STATE EXE DLL PNG
+set -euo pipefail
+wine_run=$1 state=$2 exe=$3 dll=$4 png=$5
+
+app=$(mktemp -d)
+cp "$exe" "$dll" "$app/"
+DISPLAY=$("$wine_run" --state "$state" --display)
+export DISPLAY
+"$wine_run" --state "$state" "$app/$(basename "$exe")" &
+program=$!
+trap 'kill $program 2>/dev/null; wait $program 2>/dev/null; rm -rf "$app"' EXIT
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Загрузчик$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: the window did not appear" >&2; exit 1; }
+sleep 1  # let it paint
+mkdir -p "$(dirname "$png")"
+import -window root -crop 640x400+0+0 "$png"
+echo "saved $png"
+# Close it as a user would.
+"$wine_run" --state "$state" cmd /c exit 0 >/dev/null
+xdotool windowclose "$window" 2>/dev/null || true
