@@ -8,6 +8,8 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -99,6 +101,42 @@ TEST(FileLayer, AccessDenied) {
         _exit(OpenErrorCode(file));
       },
       ::testing::ExitedWithCode(5), "");
+}
+#endif
+
+#ifdef _WIN32
+TEST(FileLayer, WindowsNames) {
+  TempDir dir;
+  const std::filesystem::path folder = dir.path() / L"Музыка Ёё";
+  std::filesystem::create_directories(folder);
+  const auto file = dir.Write(std::filesystem::path(L"Музыка Ёё") / L"Песня №1 \u4E2D.mp3", {1, 2, 3});
+  InputFile input(file);
+  EXPECT_EQ(input.Length(), 3);
+  input.Close();
+  EXPECT_EQ(OpenErrorCode(folder / L"Нет.mp3"), 2);
+  EXPECT_EQ(OpenErrorCode(dir.path() / L"Нет" / L"Песня.mp3"), 3);
+  EXPECT_EQ(OpenErrorCode(folder), 5);  // a folder is no file
+}
+
+// Another program holding the file: only one that shares nothing keeps it from being read.
+TEST(FileLayer, FileHeldByAnotherProgram) {
+  TempDir dir;
+  const auto file = dir.Write("held.mp3", {1, 2, 3});
+  const struct {
+    DWORD access, share;
+    int code;
+  } holders[] = {
+      {GENERIC_READ, 0, 32},  // ERROR_SHARING_VIOLATION: "I/O error 32"
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, 0},
+      {GENERIC_READ, FILE_SHARE_READ, 0},
+  };
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.share);
+    const HANDLE holder = CreateFileW(file.c_str(), h.access, h.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenErrorCode(file), h.code);
+    CloseHandle(holder);
+  }
 }
 #endif
 
