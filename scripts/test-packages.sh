@@ -56,16 +56,23 @@ chroot_check() {
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$1" </dev/null
   }
-  # Every path on the system but the ones that change on their own (apt's and dpkg's books).
+  # Every path on the system but the ones that change on their own: apt's and dpkg's books, and
+  # the caches that dpkg triggers make of the icon and desktop-file folders.
   tree() {
     in_chroot 'find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache -o -path /var/log \
-      -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o -print | sort'
+      -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o \
+      \( -name icon-theme.cache -o -name mimeinfo.cache \) -o -print | sort'
   }
 
   echo "apt-get install on a fresh Debian 12 system..."
-  # apt's download sandbox (user _apt) does not work in this chroot; downloads run as root.
+  SECONDS=0
+  # apt's download sandbox (user _apt) does not work in this chroot; downloads run as root. A
+  # throw-away system needs no fsync after every file dpkg unpacks. Without the recommended
+  # packages, what follows shows that the package's own dependencies are enough (and it takes
+  # a fifth of the time: about 90 packages instead of 190).
   in_chroot 'echo "APT::Sandbox::User \"root\";" >/etc/apt/apt.conf.d/90sandbox
-    apt-get update -qq && apt-get install -y -qq ./tmp/zagruzchik_*.deb >/dev/null'
+    echo force-unsafe-io >/etc/dpkg/dpkg.cfg.d/unsafe-io
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends ./tmp/zagruzchik_*.deb >/dev/null'
   in_chroot 'zagruzchik-send --help' >"$root/tmp/help.txt" || fail "zagruzchik-send --help failed on the fresh system"
   grep -q -- '--name' "$root/tmp/help.txt" || fail "zagruzchik-send --help printed no usage"
   # Every library the two programs need came with the package's dependencies.
@@ -115,7 +122,7 @@ EOF
   left=$(in_chroot 'find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache/apt -o -path /var/log \) -prune \
     -o -iname "*zagruzchik*" -print')
   [ -z "$left" ] || fail "left after the purge: $left"
-  echo "Fresh Debian 12: installed, zagruzchik-send --help ran, the window started, purged without leftovers."
+  echo "Fresh Debian 12: installed, zagruzchik-send --help ran, the window started, purged without leftovers ($SECONDS s)."
 }
 
 if [ "${1:-}" = chroot-check ]; then
