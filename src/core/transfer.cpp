@@ -82,30 +82,23 @@ class Transfer {
     try {
       file_.emplace(ChosenFilePath);
       length_ = file_->Length();
-    } catch (...) {
-      file_.reset();
-      ToIdle(window_);
-      throw;
-    }
-    if (length_ > kLargestFile) {
-      file_.reset();
-      ToIdle(window_);
-      D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
-                             " bytes, and the device takes at most " + std::to_string(kLargestFile) +
-                             " bytes (just under 2 GiB).");
-      return TransferResult::FileTooLarge;
-    }
-    if (!target_.Open()) {
-      file_.reset();
-      ToIdle(window_);
-      return TransferResult::DeviceSetupFailed;
-    }
-    try {
+      if (length_ > kLargestFile) {
+        Abandon();
+        D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
+                               " bytes, and the device takes at most " + std::to_string(kLargestFile) +
+                               " bytes (just under 2 GiB).");
+        return TransferResult::FileTooLarge;
+      }
+      if (!target_.Open()) {
+        Abandon();
+        return TransferResult::DeviceSetupFailed;
+      }
+      target_open_ = true;
       return Stream(name);
     } catch (...) {
-      file_.reset();
-      target_.Close();
-      ToIdle(window_);
+      // A file error (or any other) ends the transfer with everything closed.
+      if (target_open_) CloseTarget();
+      Abandon();
       throw;
     }
   }
@@ -118,9 +111,8 @@ class Transfer {
     const uint32_t written = target_.Write(count, &status);
     if (status == FT_OK && written == count) return true;
     const int64_t sent = sent_before + (data_started_ ? std::min(written, count) : 0);
-    file_.reset();
-    target_.Close();
-    ToIdle(window_);
+    CloseTarget();
+    Abandon();
     D2XXUnit::ShowErrorBox(WriteFailureText(status, written, count, sent, length_));
     return false;
   }
@@ -167,7 +159,7 @@ class Transfer {
     ToIdle(window_);
     file_->Close();
     file_.reset();
-    target_.Close();
+    CloseTarget();
 
     if (file_shrank) {
       D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
@@ -178,11 +170,22 @@ class Transfer {
     return remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
   }
 
+  void Abandon() {
+    file_.reset();
+    ToIdle(window_);
+  }
+
+  void CloseTarget() {
+    target_open_ = false;
+    target_.Close();
+  }
+
   TransferWindow& window_;
   UploadTarget& target_;
   std::optional<InputFile> file_;
   int64_t length_ = 0;
   bool data_started_ = false;
+  bool target_open_ = false;
 };
 
 }  // namespace

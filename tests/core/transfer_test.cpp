@@ -333,3 +333,26 @@ TEST_F(TransferTest, FileOf2GiBIsRefusedBeforeTheDeviceIsOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target whose opening fails with a file error, as an output file can.
+class UnopenableTarget : public UploadTarget {
+ public:
+  bool Open() override { throw IoError(5); }
+  uint32_t Write(uint32_t, FT_STATUS*) override { return 0; }
+  void PrepareTrailer() override {}
+  void Close() override { ++closes; }
+  int closes = 0;
+};
+
+TEST_F(TransferTest, TargetThatCannotBeOpenedLeavesTheWindowIdle) {
+  Choose(10);
+  UnopenableTarget target;
+  EXPECT_THROW(RunTransfer(window, target), IoError);
+  EXPECT_EQ(target.closes, 0);
+  EXPECT_EQ(window.buttons, ButtonsState::Idle);
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);  // and Transmit works again
+}
+
+}  // namespace
