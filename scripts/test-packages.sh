@@ -169,7 +169,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for dep in libc6 libstdc++6 libqt6widgets6 libftdi1-2 libusb-1.0-0; do
   field Depends | tr ',' '\n' | grep -q "^ *$dep " || fail "control: Depends lacks $dep: $(field Depends)"
 done
-field Description | grep -qF 'USB description is "USB <-> Serial"' || fail "control: the description does not name the converter"
+field Description | tr -s '\n ' ' ' | grep -qF 'USB description is "USB <-> Serial"' || fail "control: the description does not name the converter"
 
 # Contents: exactly these files, owned by root; programs 0755 and stripped, the rest 0644.
 dpkg-deb -c "$deb" >"$work/contents"
@@ -190,7 +190,7 @@ sort >"$work/expected" <<'LIST'
 LIST
 diff -u "$work/expected" "$work/files" >&2 || fail "the .deb does not hold exactly the expected files"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 || fail "files not owned by root"
-awk '$6 ~ /^\.\/usr\/bin\// && $1 != "-rwxr-xr-x" { print; bad = 1 }
+awk '$6 ~ /^\.\/usr\/bin\/./ && $1 != "-rwxr-xr-x" { print; bad = 1 }
      $6 !~ /^\.\/usr\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" { print; bad = 1 }
      $1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 \
   || fail "files with unexpected permissions"
