@@ -30,11 +30,12 @@ def wait_for(what, predicate, timeout=20.0, interval=0.05):
 
 
 def button_centres(ui_file):
-    """The centres of the window's buttons in its client area, from its layout file."""
+    """The centres of the window's buttons and text field in its client area, from its layout
+    file."""
     centres = {}
     for widget in ElementTree.parse(ui_file).iter("widget"):
         rect = widget.find("./property[@name='geometry']/rect")
-        if widget.get("class") == "QPushButton" and rect is not None:
+        if widget.get("class") in ("QPushButton", "QLineEdit") and rect is not None:
             x, y, w, h = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
             centres[widget.get("name")] = (x + w // 2, y + h // 2)
     return centres
@@ -123,7 +124,17 @@ class Desktop:
 
     def find_window(self, title, timeout=20.0):
         self.check_running()
-        return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
+        try:
+            return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the screen: {self.screenshot()}") from None
+
+    def screenshot(self):
+        """Saves the screen where ZAGRUZCHIK_E2E_ARTIFACTS says, for a failure's report."""
+        folder = os.environ.get("ZAGRUZCHIK_E2E_ARTIFACTS", tempfile.gettempdir())
+        path = os.path.join(folder, f"e2e-failure-{os.getpid()}-{time.monotonic_ns()}.png")
+        self.x("import", "-window", "root", path, check=False)
+        return path
 
     def wait_gone(self, window, timeout=20.0):
         wait_for("a window to close", lambda: window not in self.x("xdotool", "search", "--onlyvisible",
@@ -159,13 +170,30 @@ class Desktop:
         self.x("xdotool", "type", "--delay", "5", path)
         self.x("xdotool", "key", "Return")
         self.wait_gone(dialog)
+        # Until the window answers a click, a click on Transmit could be lost.
+        name = os.path.basename(path)
+        wait_for(f'"{name}" in the name field', lambda: self.name_text() == name, 10)
+
+    def name_text(self):
+        """The name field's text, selected with a triple click."""
+        self.clear_selection()
+        self.x("xdotool", "mousemove", "--window", self.window, *map(str, self.buttons["Edit1"]),
+               "click", "--repeat", "3", "--delay", "60", "1")
+        try:
+            return wait_for("the name field's text", lambda: self.x("xclip", "-o", "-selection", "primary",
+                                                                      check=False), 2, 0.02)
+        except AssertionError:
+            return ""
+
+    def clear_selection(self):
+        """Empties the primary selection, so that only what is selected next can fill it."""
+        subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
 
     def read_box(self, timeout=20.0):
         """Waits for the "Error" box, returns its text and closes it with Enter."""
         box = self.find_window("Error", timeout)
         self.x("xdotool", "windowactivate", "--sync", box)
-        # Empties the primary selection, so that only this box's text can fill it.
-        subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
+        self.clear_selection()
         # Triple-click in the first line, then drag block by block past the end: the whole
         # text is selected and becomes the primary selection.
         self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80", "1",
@@ -173,7 +201,13 @@ class Desktop:
         text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 5)
         self.x("xdotool", "windowactivate", "--sync", box, "key", "Return")
         self.wait_gone(box)
+        self.wait_answering()
         return text
+
+    def wait_answering(self):
+        """Waits until the main window takes clicks again, seen by its name field's text
+        (which every test fills) becoming selectable."""
+        wait_for("the window to take clicks", lambda: self.name_text() != "", 10)
 
     # What the chip saw
     def cpu_seconds(self):
