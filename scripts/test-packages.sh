@@ -203,11 +203,10 @@ desktop-file-validate "$work"/root/usr/share/applications/*.desktop
 appstreamcli validate-tree --no-net "$work/root" >"$work/appstream" 2>&1 \
   || { cat "$work/appstream" >&2; fail "the installed AppStream metadata is not valid"; }
 
-# Lintian: no errors, and no warnings but these.
-#   (none yet)
-accepted=
+# Lintian: no errors and no warnings. (At the info level it notes that the programs are built
+# without bindnow and _FORTIFY_SOURCE and keep a .comment section: the project's own flags.)
 status=0
-lintian --fail-on error,warning ${accepted:+--suppress-tags "$accepted"} "$deb" >"$work/lintian" 2>&1 || status=$?
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
 echo "lintian ${deb##*/}:"
 grep -v 'running with root privileges' "$work/lintian" || echo "  (nothing to report)"
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
