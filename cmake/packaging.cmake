@@ -4,9 +4,7 @@ include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME zagruzchik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the Zagruzchik developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send a file to a device behind an FTDI USB-serial converter")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_THREADS 0)
 set(CPACK_VERBATIM_VARIABLES ON)
 
