@@ -20,5 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
-# Tests run under 64-bit Wine, in a prefix and an X display of the test run's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine_run.sh --state ${CMAKE_BINARY_DIR}/wine)
+# Tests run under 64-bit Wine, in a prefix and an X display of the test run's own: the
+# build's wine-run.sh (written by tests/win32) passes them to tests/win32/wine_run.sh.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)

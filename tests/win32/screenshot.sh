@@ -10,10 +10,10 @@ DISPLAY=$("$wine_run" --state "$state" --display)
 export DISPLAY
 "$wine_run" --state "$state" "$app/$(basename "$exe")" &
 program=$!
-trap 'kill $program 2>/dev/null; wait $program 2>/dev/null; rm -rf "$app"' EXIT
+trap 'rm -rf "$app"' EXIT
 
 window=
-for _ in $(seq 100); do
+for _ in $(seq 150); do
   window=$(xdotool search --name '^Загрузчик$' 2>/dev/null | head -1) && [ -n "$window" ] && break
   sleep 0.1
 done
@@ -22,6 +22,9 @@ sleep 1  # let it paint
 mkdir -p "$(dirname "$png")"
 import -window root -crop 640x400+0+0 "$png"
 echo "saved $png"
-# Close it as a user would.
-"$wine_run" --state "$state" cmd /c exit 0 >/dev/null
-xdotool windowclose "$window" 2>/dev/null || true
+
+# Asked to close, as by its close box, the program ends.
+"$wine_run" --state "$state" taskkill /im "$(basename "$exe")" >/dev/null
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program" 2>/dev/null; then echo "FAIL: the program did not end when asked to close" >&2; exit 1; fi
+wait "$program"

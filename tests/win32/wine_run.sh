@@ -43,7 +43,7 @@ start_display() {
 start_prefix() {
   # A persistent server keeps each program's start short; --stop ends it.
   mkdir -p "$WINEPREFIX"
-  "$wineserver" -p 9>&- </dev/null >"$state/wineserver.log" 2>&1
+  "$wineserver" -p 9>&- </dev/null >"$state/wineserver.log" 2>&1 || true  # or it already runs
   # No Mono or Gecko installer: the programs need neither. Its status says nothing useful
   # (it fails to find the 32-bit rundll32 that this machine cannot run).
   WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 9>&- || true
@@ -70,4 +70,13 @@ if [ "${1:-}" = --display ]; then
   echo "$DISPLAY"
   exit 0
 fi
-exec "$wine" "$@"
+# Windows processes that the program starts (the desktop among them) inherit its output
+# and may outlive it: they get files, so that whoever reads this script's output (ctest)
+# is done when the program is.
+output=$(mktemp -d)
+trap 'rm -rf "$output"' EXIT
+status=0
+"$wine" "$@" >"$output/stdout" 2>"$output/stderr" || status=$?
+cat "$output/stdout"
+cat "$output/stderr" >&2
+exit $status
