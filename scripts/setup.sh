@@ -13,6 +13,9 @@ packages=(
   python3 xclip
   # packages and the release check
   dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
+  # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  wine64 fonts-wine
 )
 
 missing=()

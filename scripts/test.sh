@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/test-linux.sh
+bash scripts/test-windows.sh
 echo "All tests passed."

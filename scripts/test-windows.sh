@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds both Windows programs, checks them where they stand and runs the x86-64 one and
+# the core's tests under 64-bit Wine, in a Wine prefix made for this run and removed after.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build-windows.sh
+state=build/win64/wine
+tests/win32/wine_run.sh --state "$state" --stop  # what an interrupted run left
+trap 'tests/win32/wine_run.sh --state "$state" --stop' EXIT
+ctest --test-dir build/win64 --output-on-failure -j2
+echo "Windows: the x86-64 build ran under Wine; the i686 build was checked where it stands" \
+  "(this machine cannot execute 32-bit code). Screenshot: build/win64/artifacts/window.png"
