@@ -119,7 +119,7 @@ void Program::Click(int id) {
   PostMessageW(Form(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-void Program::ChooseFile(const std::wstring& name) {
+FileDialog Program::OpenFileDialog() {
   Click(IDC_BUTTON2);
   const HWND dialog = NewDialog();
   if (!dialog) throw std::runtime_error("the file dialog did not open");
@@ -137,6 +137,11 @@ void Program::ChooseFile(const std::wstring& name) {
   }
   if (!field) field = GetDlgItem(dialog, kFileNameEdit);
   if (!field) throw std::runtime_error("the file dialog has no file-name field");
+  return {dialog, field};
+}
+
+void Program::ChooseFile(const std::wstring& name) {
+  const auto [dialog, field] = OpenFileDialog();
   // The dialog may still be filling its fields when it shows: type until the name stays.
   for (int attempt = 0; attempt < 5; ++attempt) {
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));

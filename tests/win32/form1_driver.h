@@ -25,6 +25,11 @@ std::wstring ClassName(HWND window);
 // The visible top-level windows of a process with the given class and title ("" for any).
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title);
 
+struct FileDialog {
+  HWND dialog;
+  HWND field;  // the file name
+};
+
 struct Box {
   std::wstring title;
   std::wstring text;
@@ -49,6 +54,8 @@ class Program {
   void Click(int id);
   bool Enabled(int id) { return IsWindowEnabled(Control(id)); }
 
+  // Opens the file dialog with File.
+  FileDialog OpenFileDialog();
   // Opens the file dialog with File, types name into its file-name field and presses Open.
   void ChooseFile(const std::wstring& name);
   // Waits for a message box of the program, reads it and presses its OK.

@@ -308,4 +308,27 @@ TEST_F(Form1Test, RefusesToStartWithoutTheDriver) {
   EXPECT_FALSE(window);
 }
 
+// The dialog offers the last name again; a cancel, or a path too long for its 260-character
+// buffer, changes neither the name field nor the file that is sent.
+TEST_F(Form1Test, FileDialogCancelAndTooLongPath) {
+  const Bytes data = Put("a.mp3", 300);
+  const std::wstring chosen = (dir_.path() / "a.mp3").wstring();
+  Program program(app_, Env());
+  ASSERT_TRUE(program.Form());
+  program.ChooseFile(chosen);
+
+  auto [dialog, field] = program.OpenFileDialog();
+  EXPECT_TRUE(WaitFor([&] { return Text(field).find(L"a.mp3") != std::wstring::npos; }, 3s)) << Text(field).size();
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"a.mp3");
+
+  const std::wstring folder = dir_.path().wstring() + L"\\";
+  program.ChooseFile(folder + std::wstring(260 - folder.size(), L'x'));  // 260 characters
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"a.mp3");
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_EQ(Captured(), expected::Stream("a       ", data));
+}
+
 }  // namespace
