@@ -88,7 +88,7 @@ void TForm1::SetButtonsEnabled(bool idle) {
   EnableWindow(BitBtn1(), !idle);
   // Keyboard focus on a control that has just been disabled would leave the keys nowhere.
   const HWND focus = GetFocus();
-  if (!focus || (IsChild(handle_, focus) && !IsWindowEnabled(focus))) {
+  if (focus && IsChild(handle_, focus) && !IsWindowEnabled(focus)) {
     SendMessageW(handle_, WM_NEXTDLGCTL, 0, FALSE);
   }
 }
