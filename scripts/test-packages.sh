@@ -238,5 +238,4 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" bash "$0" chroot-check "$PWD/$deb"
 
-ls -l "$deb" build/package/*.zip
 echo "Packages checked."
