@@ -1,24 +1,7 @@
-# Cross build for 64-bit Windows (x86-64) with Debian's mingw-w64 (posix thread model, which the C++ library's threads need).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 64-bit Windows (x86-64).
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
-
 set(ZAGRUZCHIK_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZAGRUZCHIK_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZAGRUZCHIK_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZAGRUZCHIK_MINGW_PREFIX}-windres)
-set(CMAKE_DLLTOOL ${ZAGRUZCHIK_MINGW_PREFIX}-dlltool)
-set(CMAKE_OBJDUMP ${ZAGRUZCHIK_MINGW_PREFIX}-objdump)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZAGRUZCHIK_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Nothing but Windows' own DLLs at run time: the C and C++ runtimes and winpthread go into
-# the exe.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 
 # Tests run under 64-bit Wine, in a prefix and an X display of the test run's own: the
 # build's wine-run.sh (written by tests/win32) passes them to tests/win32/wine_run.sh.
