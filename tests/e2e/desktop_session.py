@@ -64,8 +64,10 @@ class Desktop:
                         LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self._spawn(["openbox"], self.env)
-        # A window mapped before the window manager runs may never be shown.
-        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+        # A window mapped before the window manager manages windows may never be shown: openbox
+        # announces itself (_NET_SUPPORTING_WM_CHECK) before it has loaded its theme, and only
+        # sets _NET_CLIENT_LIST once it takes windows.
+        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_CLIENT_LIST",
                                                                      check=False))
         program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,

@@ -37,7 +37,8 @@ start_display() {
   export DISPLAY=:$(tr -d '\n' <"$state/display")
   setsid openbox </dev/null >"$state/openbox.log" 2>&1 9>&- &
   echo $! >"$state/openbox.pid"
-  sleep 0.3
+  # openbox takes windows once it has set _NET_CLIENT_LIST.
+  for _ in $(seq 200); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 }
 
 start_prefix() {
