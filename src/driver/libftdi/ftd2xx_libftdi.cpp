@@ -3,6 +3,7 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -28,11 +29,13 @@ Device* Find(FT_HANDLE handle) {
 }
 
 void Diagnose(const char* call, ftdi_context* ftdi, int result) {
-  std::fprintf(stderr, "zagruzchik: %s: libftdi: %s (%d)\n", call, ftdi_get_error_string(ftdi), result);
+  std::fprintf(stderr, "%s: %s: libftdi: %s (%d)\n", program_invocation_short_name, call,
+               ftdi_get_error_string(ftdi), result);
 }
 
 void DiagnoseUsb(const char* call, int result) {
-  std::fprintf(stderr, "zagruzchik: %s: libusb: %s (%d)\n", call, libusb_error_name(result), result);
+  std::fprintf(stderr, "%s: %s: libusb: %s (%d)\n", program_invocation_short_name, call,
+               libusb_error_name(result), result);
 }
 
 // Opens the first FTDI device whose product string equals description.
