@@ -7,27 +7,7 @@
 
 #include "D2XXUnit.h"
 #include "file_layer.h"
-
-namespace {
-
-// The file layer's numbering, as for the file that is sent.
-int OpenErrorCode(int error) {
-  switch (error) {
-    case ENOENT:
-      return 3;  // a folder on the way does not exist
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return 5;
-    default:
-      return error;
-  }
-}
-
-}  // namespace
+#include "posix/file_errors.h"
 
 FileTarget::FileTarget(std::filesystem::path path) : path_(std::move(path)) {}
 
@@ -46,7 +26,7 @@ bool FileTarget::Open() {
     return true;
   }
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) Fail(OpenErrorCode(errno));
+  if (fd_ < 0) Fail(FileErrorCode(errno, path_));
   return true;
 }
 

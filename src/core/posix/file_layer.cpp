@@ -1,4 +1,5 @@
 #include "file_layer.h"
+#include "posix/file_errors.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,7 +13,9 @@ bool IsFolder(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int OpenErrorCode(int error, const std::filesystem::path& path) {
+}  // namespace
+
+int FileErrorCode(int error, const std::filesystem::path& path) {
   switch (error) {
     case ENOENT: {
       const std::filesystem::path folder = path.parent_path();
@@ -27,15 +30,13 @@ int OpenErrorCode(int error, const std::filesystem::path& path) {
   }
 }
 
-}  // namespace
-
 InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
   if (path.empty()) throw IoError(2);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(OpenErrorCode(errno, path));
+  if (fd < 0) throw IoError(FileErrorCode(errno, path));
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     ::close(fd);
     throw IoError(error);
   }
