@@ -1,6 +1,6 @@
 #include "cli_window.h"
 
-#include "stop_signals.h"
+#include "error_report.h"
 
 CliWindow::CliWindow(std::u16string name, ProgressLine& progress) : name_(std::move(name)), progress_(progress) {}
 
@@ -16,6 +16,7 @@ void CliWindow::SetProgressPosition(uint32_t position) {
   progress_.Update(position);
 }
 
-void CliWindow::ProcessPendingEvents() {
-  if (StopSignals::Requested()) TransferActive = false;
+void CliWindow::ShowWarning(const std::string& text) {
+  progress_.Clear();
+  PrintWarning(text);
 }

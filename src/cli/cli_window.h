@@ -1,5 +1,5 @@
 // The transfer window of the command line: the name comes from the arguments, progress goes
-// to the progress line, and a stop signal acts as the Stop button.
+// to the progress line, warnings to standard error. Stop is a signal (StopSignals).
 #pragma once
 
 #include <string>
@@ -16,8 +16,9 @@ class CliWindow : public TransferWindow {
   void SetButtonsState(ButtonsState) override {}
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
-  // Ends the data loop at its next check once SIGINT or SIGTERM has arrived.
-  void ProcessPendingEvents() override;
+  // Nothing waits: the stop signals clear TransferActive themselves.
+  void ProcessPendingEvents() override {}
+  void ShowWarning(const std::string& text) override;
 
   // The position the last block reached: the data bytes sent.
   uint32_t position() const { return position_; }

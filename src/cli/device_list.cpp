@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "terminal_text.h"
+
 namespace {
 
 std::string UsbString(libusb_device_handle* handle, uint8_t index) {
@@ -80,7 +82,7 @@ AttachedDevice Examine(libusb_device* dev) {
   return device;
 }
 
-std::string Quoted(const std::string& text) { return text.empty() ? "?" : "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return text.empty() ? "?" : "\"" + Printable(text) + "\""; }
 
 std::string Padded(std::string text, size_t width) {
   text.resize(std::max(text.size(), width), ' ');
@@ -111,7 +113,7 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   size_t serial_width = std::string("Serial").size();
   for (const AttachedDevice& device : devices) {
     description_width = std::max(description_width, Quoted(device.description).size());
-    serial_width = std::max(serial_width, device.serial.size());
+    serial_width = std::max(serial_width, Printable(device.serial).size());
   }
   std::string text = "Bus Addr  ID         " + Padded("Description", description_width) + "  " +
                      Padded("Serial", serial_width) + "  Access\n";
@@ -129,7 +131,7 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     any_denied |= device.permission_denied;
     any_unread |= device.description.empty();
     text += ids + Padded(Quoted(device.description), description_width) + "  " +
-            Padded(device.serial.empty() ? "-" : device.serial, serial_width) + "  " +
+            Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
             (device.may_open ? "may be opened" : device.problem) + (wanted ? "  <- used" : "") + "\n";
   }
   text += "\n";

@@ -4,14 +4,15 @@
 #include <cstdio>
 
 #include "D2XXUnit.h"
+#include "terminal_text.h"
 
 namespace {
 
-void PrintLines(const std::string& text) {
+void PrintLines(const std::string& text, const char* prefix = "") {
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    std::fprintf(stderr, "zagruzchik-send: %s\n", text.substr(start, end - start).c_str());
+    std::fprintf(stderr, "zagruzchik-send: %s%s\n", prefix, Printable(text.substr(start, end - start)).c_str());
     start = end + 1;
   }
 }
@@ -37,6 +38,11 @@ void PrintError(const std::string& text) {
   PrintLines(text);
   const std::string hint = HintFor(text);
   if (!hint.empty()) PrintLines(hint);
+  std::fflush(stderr);
+}
+
+void PrintWarning(const std::string& text) {
+  PrintLines(text, "warning: ");
   std::fflush(stderr);
 }
 

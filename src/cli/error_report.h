@@ -1,5 +1,5 @@
 // Errors on standard error, each line prefixed with the program's name, with a hint where
-// one helps.
+// one helps; control characters in them are escaped.
 #pragma once
 
 #include <string>
@@ -8,6 +8,9 @@
 
 // Prints text, then the hint for it if there is one.
 void PrintError(const std::string& text);
+
+// Prints text as a warning: something went wrong that did not keep the file from the device.
+void PrintWarning(const std::string& text);
 
 // What to try after a device link error, or empty.
 std::string HintFor(const std::string& error_text);

@@ -1,11 +1,13 @@
 #include "exit_status.h"
 
-ExitStatus ExitStatusFor(TransferResult result) {
+#include <csignal>
+
+ExitStatus ExitStatusFor(TransferResult result, int stop_signal) {
   switch (result) {
     case TransferResult::Completed:
       return kExitSent;
     case TransferResult::Stopped:
-      return kExitStopped;
+      return stop_signal == SIGHUP ? kExitHungUp : kExitStopped;
     case TransferResult::DeviceSetupFailed:
       return kExitDeviceSetup;
     case TransferResult::WriteFailed:
@@ -25,5 +27,7 @@ const char* const kExitStatusHelp =
     "       was sent) or bad arguments\n"
     "  2    the device could not be found, opened or set up; nothing was sent\n"
     "  3    the device failed while the file was sent; the stream was cut there\n"
+    "  129  stopped because the terminal was closed (SIGHUP); the closing zero bytes\n"
+    "       were sent\n"
     "  130  stopped by Ctrl-C (SIGINT) or SIGTERM; the closing zero bytes were sent\n"
     "--list ends with 0, or with 2 when USB cannot be searched.\n";

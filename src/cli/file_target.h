@@ -1,19 +1,23 @@
 // --output: the upload stream written to a file, or to standard output for "-", instead of
-// the device. Failures throw IoError with the system's error number.
+// the device. It never writes over the file being sent and never opens anything that could
+// block; failures throw IoError.
 #pragma once
 
 #include <filesystem>
 
+#include "file_layer.h"
 #include "transfer.h"
 
 class FileTarget : public UploadTarget {
  public:
-  explicit FileTarget(std::filesystem::path path);
+  // input: the file being sent, which the output must not be.
+  FileTarget(std::filesystem::path path, std::filesystem::path input);
   ~FileTarget() override;
   FileTarget(const FileTarget&) = delete;
   FileTarget& operator=(const FileTarget&) = delete;
 
-  // Creates or empties the file; throws IoError when it cannot.
+  // Creates or empties the file (a regular file or a terminal), or takes standard output;
+  // throws IoError when it cannot or must not: the input itself, a pipe, a device.
   bool Open() override;
   uint32_t Write(uint32_t count, FT_STATUS* status) override;
   void PrepareTrailer() override {}
@@ -26,9 +30,12 @@ class FileTarget : public UploadTarget {
   bool Failed() const { return failed_; }
 
  private:
-  [[noreturn]] void Fail(int code);
+  [[noreturn]] void Fail(const IoError& error);
+  // Refuses the open descriptor's file unless it may take the stream.
+  void CheckWritable(int fd);
 
   std::filesystem::path path_;
+  std::filesystem::path input_;
   int fd_ = -1;
   bool failed_ = false;
 };

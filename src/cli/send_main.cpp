@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "D2XXUnit.h"
 #include "cli_window.h"
 #include "device_list.h"
 #include "error_report.h"
@@ -19,6 +20,7 @@
 #include "progress_line.h"
 #include "send_options.h"
 #include "stop_signals.h"
+#include "terminal_text.h"
 #include "transfer.h"
 #include "upload_stream.h"
 
@@ -76,8 +78,8 @@ void PrintOutcome(TransferResult result, const SendOptions& options, const std::
     const double seconds = progress.Seconds();
     char short_time[32];
     std::snprintf(short_time, sizeof short_time, "%.1f s", seconds);
-    std::fprintf(stderr, "Sent \"%s\" as \"%s\"%s: %s bytes in %s (%s).\n", options.file.c_str(),
-                 NameFieldText(name).c_str(), where.c_str(), sent.c_str(),
+    std::fprintf(stderr, "Sent \"%s\" as \"%s\"%s: %s bytes in %s (%s).\n", Printable(options.file).c_str(),
+                 Printable(NameFieldText(name)).c_str(), Printable(where).c_str(), sent.c_str(),
                  seconds < 60 ? short_time : progress_text::Duration(seconds).c_str(),
                  progress_text::Rate(seconds > 0 ? window.position() / seconds : 0).c_str());
   } else if (result == TransferResult::Stopped) {
@@ -93,9 +95,15 @@ int Send(const SendOptions& options) {
                             : "\"" + options.file + "\" has no file name to announce; give one with --name.");
     return kExitFileOrArguments;
   }
+  if (options.description.size() > D2XXUnit::DescriptionBufferSize - 1) {
+    PrintError("The description is " + std::to_string(options.description.size()) +
+               " characters long; the driver takes at most " + std::to_string(D2XXUnit::DescriptionBufferSize - 1) +
+               ", so no converter can be opened by it.");
+    return kExitFileOrArguments;
+  }
   std::optional<FileTarget> file_target;
   if (options.output) {
-    file_target.emplace(*options.output);
+    file_target.emplace(*options.output, options.file);
     if (file_target->ToStandardOutput() && ::isatty(STDOUT_FILENO)) {
       PrintError("Standard output is a terminal; redirect it to a file or a pipe to write the stream there.");
       return kExitFileOrArguments;
@@ -110,6 +118,7 @@ int Send(const SendOptions& options) {
   CliWindow window(name_text, progress);
   ChosenFilePath = options.file.empty() ? std::filesystem::path() : std::filesystem::absolute(options.file);
 
+  TransferActive = true;
   const StopSignals stop_signals;
   const SigpipeIgnored sigpipe_ignored;
   TransferResult result;
@@ -119,14 +128,17 @@ int Send(const SendOptions& options) {
     progress.Clear();
     const bool output_failed = file_target && file_target->Failed();
     PrintError(std::string(e.what()) + ".");
-    PrintError(output_failed ? (file_target->ToStandardOutput() ? "(writing standard output)"
-                                                                : "(writing " + *options.output + ")")
-                             : "(reading " + options.file + ")");
+    // A refusal names its file already.
+    if (e.kind() != FileErrorKind::NotRegularFile) {
+      PrintError(output_failed ? (file_target->ToStandardOutput() ? "(writing standard output)"
+                                                                  : "(writing " + *options.output + ")")
+                               : "(reading " + options.file + ")");
+    }
     return kExitFileOrArguments;
   }
   progress.Clear();
   if (progress.enabled()) PrintOutcome(result, options, name_text, window, progress);
-  return ExitStatusFor(result);
+  return ExitStatusFor(result, StopSignals::Received());
 }
 
 }  // namespace

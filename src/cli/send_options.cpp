@@ -75,9 +75,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   output_option->excludes(description);
   list->excludes(file)->excludes(name_option)->excludes(output_option);
 
+  // "--name=" means an empty name; CLI11 would take the next argument as the value instead.
+  std::vector<std::string> split;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool empty_long_value = i > 0 && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=';
+    split.push_back(empty_long_value ? arg.substr(0, arg.size() - 1) : arg);
+    if (empty_long_value) split.emplace_back();
+  }
+  std::vector<const char*> args;
+  for (const std::string& arg : split) args.push_back(arg.c_str());
+
   ParsedCommandLine parsed;
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), args.data());
     if (!options.list && !*file) throw CLI::RequiredError("FILE");
   } catch (const CLI::Success& e) {
     parsed.exit_status = app.exit(e, std::cout, std::cerr);

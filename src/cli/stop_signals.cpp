@@ -2,30 +2,36 @@
 
 #include <csignal>
 
+#include "transfer.h"
+
 namespace {
 
-volatile std::sig_atomic_t g_requested = 0;
-struct sigaction g_previous_int;
-struct sigaction g_previous_term;
+static_assert(std::atomic<bool>::is_always_lock_free, "TransferActive is cleared from a signal handler");
 
-void OnStopSignal(int) { g_requested = 1; }
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_received = 0;
+struct sigaction g_previous[3];
+
+void OnStopSignal(int signal) {
+  if (g_received == 0) g_received = signal;
+  TransferActive = false;
+}
 
 }  // namespace
 
 StopSignals::StopSignals() {
-  g_requested = 0;
+  g_received = 0;
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  // Restarted calls keep a device write or a file read going to the end of its block.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &g_previous_int);
-  sigaction(SIGTERM, &action, &g_previous_term);
+  // No SA_RESTART: a call that waits is interrupted, and every loop around a read or a
+  // write goes on after EINTR, so nothing stays blocked past a signal.
+  action.sa_flags = 0;
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
 }
 
 StopSignals::~StopSignals() {
-  sigaction(SIGINT, &g_previous_int, nullptr);
-  sigaction(SIGTERM, &g_previous_term, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
-bool StopSignals::Requested() { return g_requested != 0; }
+int StopSignals::Received() { return g_received; }

@@ -1,15 +1,17 @@
-// SIGINT and SIGTERM as the window's Stop: the first asks the data loop to end between
-// blocks; any further one while the trailer goes out changes nothing.
+// SIGINT, SIGTERM and SIGHUP as the window's Stop: the first clears TransferActive, so
+// that the data loop ends after the block being written (or sends no data block at all
+// when the data has not started); any further one while the trailer goes out changes
+// nothing. A closed terminal (SIGHUP) therefore still gets a complete trailer out.
 #pragma once
 
 class StopSignals {
  public:
-  // Catches both signals until destroyed, then restores the previous handlers.
+  // Catches the three signals until destroyed, then restores the previous handlers.
   StopSignals();
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
-  // True once either signal has arrived.
-  static bool Requested();
+  // The first of the signals that arrived, or 0.
+  static int Received();
 };

@@ -1,13 +1,27 @@
 #include "file_layer.h"
 
-IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+IoError::IoError(FileErrorKind kind, int system_code, const std::string& text)
+    : std::runtime_error(text), kind_(kind), system_code_(system_code) {}
 
-std::string IoErrorText(int code) {
-  switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    default: return "I/O error " + std::to_string(code);
+IoError FileError(FileErrorKind kind, int system_code) {
+  switch (kind) {
+    case FileErrorKind::NotFound: return IoError(kind, system_code, "File not found");
+    case FileErrorKind::FolderNotFound: return IoError(kind, system_code, "Invalid filename");
+    case FileErrorKind::TooManyOpenFiles: return IoError(kind, system_code, "Too many open files");
+    case FileErrorKind::AccessDenied: return IoError(kind, system_code, "File access denied");
+    case FileErrorKind::NotRegularFile:
+    case FileErrorKind::Other: break;
   }
+  const std::string reason = SystemErrorText(system_code);
+  return IoError(kind, system_code,
+                 "I/O error " + std::to_string(system_code) + (reason.empty() ? "" : " (" + reason + ")"));
+}
+
+IoError NotRegularFileError(const std::filesystem::path& path, const std::string& what) {
+  return IoError(FileErrorKind::NotRegularFile, 0, "\"" + PathText(path) + "\" is not a regular file (" + what + ")");
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }

@@ -8,7 +8,7 @@
 #include "name_text.h"
 #include "upload_stream.h"
 
-bool TransferActive = false;
+std::atomic<bool> TransferActive{false};
 std::filesystem::path ChosenFilePath;
 
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
@@ -120,7 +120,6 @@ class Transfer {
   TransferResult Stream(const std::u16string& name) {
     using D2XXUnit::OutBuffer;
     using namespace upload_stream;
-    TransferActive = true;
     window_.StartProgress(static_cast<uint32_t>(length_));
 
     PutPreamble(OutBuffer);
@@ -136,7 +135,8 @@ class Transfer {
     data_started_ = true;
     int64_t remaining = length_;
     bool file_shrank = false;
-    do {
+    // A stop asked for before the first block (during the device's set-up) sends no data.
+    if (TransferActive) do {
       // Never more than announced, even if the file grows while it is sent.
       const size_t wanted = static_cast<size_t>(std::min<int64_t>(kBlockSize, remaining));
       const size_t n = file_->Read(OutBuffer, wanted);
@@ -157,9 +157,9 @@ class Transfer {
     if (!Send(kTrailerSize, sent)) return TransferResult::WriteFailed;
 
     ToIdle(window_);
-    file_->Close();
-    file_.reset();
+    const std::string close_warning = CloseFileAfterStream();
     CloseTarget();
+    if (!close_warning.empty()) window_.ShowWarning(close_warning);
 
     if (file_shrank) {
       D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
@@ -168,6 +168,19 @@ class Transfer {
       return TransferResult::FileChanged;
     }
     return remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
+  }
+
+  // The stream is complete: a failing close of the input loses nothing. Returns the
+  // warning to show once the device is closed too, or "".
+  std::string CloseFileAfterStream() {
+    std::string warning;
+    try {
+      file_->Close();
+    } catch (const IoError& error) {
+      warning = "The file was sent, but closing it afterwards failed: " + std::string(error.what()) + ".";
+    }
+    file_.reset();
+    return warning;
   }
 
   void Abandon() {

@@ -2,6 +2,7 @@
 // drives the window through TransferWindow, honours Stop between blocks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,8 +10,10 @@
 #include "ftd2xx_calls.h"
 
 // The main window's state, shared by every front end's handlers and the transfer.
-// TransferActive: true while the data loop may go on; Stop and a click on the window clear it.
-extern bool TransferActive;
+// TransferActive: true while the data loop may go on. The caller sets it before the
+// transfer starts; Stop, a click on the window and a stop signal clear it, and a transfer
+// whose flag is already clear when its data would start sends no data block.
+extern std::atomic<bool> TransferActive;
 // The full path of the chosen file; empty until a file is chosen.
 extern std::filesystem::path ChosenFilePath;
 
@@ -32,6 +35,8 @@ class TransferWindow {
   virtual void SetProgressPosition(uint32_t position) = 0;
   // Handles every pending event (clicks, keys, paints) and returns when none is left.
   virtual void ProcessPendingEvents() = 0;
+  // Tells the user of a problem that did not keep the file from being sent.
+  virtual void ShowWarning(const std::string& text) = 0;
 };
 
 // Where the stream goes. The device link's target is DeviceTarget; the command line's

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -78,6 +79,7 @@ void TForm1::Button1Click() {
     ~Running() { --count; }
   } running(transfers_running_);
   QtTransferWindow window(*this);
+  TransferActive = true;
   RunTransfer(window);
 }
 
@@ -100,6 +102,16 @@ void TForm1::BitBtn1Click() {
   Button2->setEnabled(true);
   BitBtn1->setEnabled(false);
   ProgressBar1->hide();
+}
+
+void TForm1::EndOnSignal() {
+  if (transfers_running_ > 0) {
+    BitBtn1Click();
+    close_pending_ = true;
+    return;
+  }
+  close();
+  QCoreApplication::quit();  // also from inside the file dialog or a box
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -24,6 +24,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void Button3Click();
   // Stop.
   void BitBtn1Click();
+  // The session or the user asks the program to end (SIGTERM, SIGHUP, SIGINT): a running
+  // transfer ends as after Stop, trailer and all, and the window closes once it has.
+  void EndOnSignal();
 
   std::unique_ptr<OpenDialog> OpenDialog1;
 

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "application_title.h"
 #include "message_boxes.h"
+#include "termination_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
   TForm1 form;
   Form1 = &form;
+  const TerminationSignals termination([&form] { form.EndOnSignal(); });
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -7,8 +7,8 @@
 
 namespace {
 
-void ShowCritical(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
@@ -18,11 +18,15 @@ void ShowCritical(QWidget* parent, const QString& title, const QString& text) {
 }  // namespace
 
 void ShowDeviceErrorBox(const std::string& text) {
-  ShowCritical(QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
+  ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
 }
 
 void InstallDeviceErrorBox() { D2XXUnit::SetMessageBox(ShowDeviceErrorBox); }
 
 void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
-  ShowCritical(parent, QCoreApplication::applicationName(), text + u'.');
+  ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');
+}
+
+void ShowWarningBox(QWidget* parent, const QString& text) {
+  ShowBox(QMessageBox::Warning, parent, QCoreApplication::applicationName(), text);
 }

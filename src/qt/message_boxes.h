@@ -17,3 +17,7 @@ void InstallDeviceErrorBox();
 // The box for an error that escaped a handler: the text and a full stop, titled with the
 // application's title, error icon, one OK button.
 void ShowDefaultErrorBox(QWidget* parent, const QString& text);
+
+// A problem that did not keep the file from being sent: the application's title, warning
+// icon, one OK button.
+void ShowWarningBox(QWidget* parent, const QString& text);

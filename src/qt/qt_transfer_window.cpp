@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "Unit1.h"
+#include "message_boxes.h"
 
 std::u16string QtTransferWindow::NameText() {
   const QString text = form_.Edit1->text();
@@ -30,6 +31,10 @@ void QtTransferWindow::SetProgressPosition(uint32_t position) {
 }
 
 void QtTransferWindow::ProcessPendingEvents() { ProcessAllPendingEvents(); }
+
+void QtTransferWindow::ShowWarning(const std::string& text) {
+  ShowWarningBox(&form_, QString::fromStdString(text));
+}
 
 void ProcessAllPendingEvents() {
   QCoreApplication::sendPostedEvents();

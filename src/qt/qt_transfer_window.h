@@ -15,6 +15,7 @@ class QtTransferWindow : public TransferWindow {
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
   void ProcessPendingEvents() override;
+  void ShowWarning(const std::string& text) override;
 
  private:
   TForm1& form_;

@@ -49,6 +49,8 @@ class Form1TransferWindow : public TransferWindow {
     SendMessageW(form_.ProgressBar1(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
   }
 
+  void ShowWarning(const std::string& text) override { ShowWarningBox(form_.Handle(), text); }
+
   void ProcessPendingEvents() override {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -96,6 +98,7 @@ void TForm1::SetButtonsEnabled(bool idle) {
 void TForm1::Button1Click(HWND) {
   Form1TransferWindow window(*this);
   in_transfer_ = true;
+  TransferActive = true;
   try {
     RunTransfer(window);
   } catch (...) {

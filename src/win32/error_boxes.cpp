@@ -32,3 +32,7 @@ void ShowDeviceErrorBox(const std::string& text) {
 void ShowDefaultErrorBox(HWND owner, const std::string& text) {
   MessageBoxW(owner, Widen(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
 }
+
+void ShowWarningBox(HWND owner, const std::string& text) {
+  MessageBoxW(owner, Widen(text).c_str(), ApplicationTitle().c_str(), MB_ICONWARNING | MB_OK);
+}

@@ -18,3 +18,7 @@ void ShowDeviceErrorBox(const std::string& text);
 // The box for an error that escapes a handler: the text and a full stop, the
 // application's title, the error icon, one OK.
 void ShowDefaultErrorBox(HWND owner, const std::string& text);
+
+// A problem that did not keep the file from being sent: the application's title, warning
+// icon, one OK.
+void ShowWarningBox(HWND owner, const std::string& text);

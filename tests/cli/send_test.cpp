@@ -1,8 +1,14 @@
 // zagruzchik-send against the driver-call test double.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "D2XXUnit.h"
@@ -111,6 +117,7 @@ struct FailureCase {
   std::function<void()> script;   // how the double answers
   int status;
   std::vector<std::string> texts;  // each on standard error exactly once
+  bool opens_device = false;       // for status 1: the failure came after the device's set-up
 };
 
 TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
@@ -123,7 +130,13 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
   // clang-format off
   const FailureCase cases[] = {
       {"missing file", {"{dir}/no.mp3"}, nothing, 1, {"zagruzchik-send: File not found.\n", "no.mp3"}},
-      {"folder as FILE", {"{dir}/x"}, nothing, 1, {"zagruzchik-send: I/O error 21.\n"}},
+      {"folder as FILE", {"{dir}/x"}, nothing, 1, {"x\" is not a regular file (a folder).\n"}},
+      {"empty --name= takes no argument", {"--name=", "-q", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: The name is empty; give one with --name.\n"}},
+      {"description longer than the driver takes", {"--description", std::string(50, 'D'), "{dir}/t.mp3"},
+       nothing, 1, {"The description is 50 characters long; the driver takes at most 49"}},
+      {"control characters in a name are escaped", {"{dir}/a\x1b]2;owned\x07.mp3"}, nothing, 1,
+       {"a\\x1b]2;owned\\x07.mp3"}},
       {"no FILE", {}, nothing, 1, {"zagruzchik-send: FILE is required\n", "--help"}},
       {"unknown option", {"--speed", "9600", "{dir}/t.mp3"}, nothing, 1, {"--speed"}},
       {"empty --name", {"--name", "", "{dir}/t.mp3"}, nothing, 1,
@@ -139,7 +152,8 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
            if (index == kFirstDataWrite) std::filesystem::resize_file(shrinking, 100);
          };
        },
-       1, {"zagruzchik-send: The file changed while it was being sent: it ended after 32768 of the announced 98304"}},
+       1, {"zagruzchik-send: The file changed while it was being sent: it ended after 32768 of the announced 98304"},
+       true},
       {"device not found", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list",
         "--description"}},
@@ -167,45 +181,117 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
     const SendRun run = RunSend(args);
     EXPECT_EQ(run.status, c.status);
     for (const std::string& text : c.texts) EXPECT_EQ(Occurrences(run.err, text), 1u) << run.err;
-    EXPECT_EQ(run.err.find_first_of("\r\033"), std::string::npos);
+    EXPECT_EQ(run.err.find_first_of("\r\033\a"), std::string::npos);
     EXPECT_EQ(run.out, "");
+    if (c.status <= 1 && !c.opens_device) {
+      EXPECT_TRUE(fake::calls.empty());  // nothing was opened on USB
+    }
   }
+}
+
+// What is no regular file is refused before anything is opened on USB, without blocking
+// and without taking anything from it; the input is never touched.
+TEST_F(SendTest, RefusesInputsAndOutputsThatAreNoRegularFile) {
+  const Bytes data = expected::Pattern(kBlock + 3);
+  const auto input = dir.Write("in.mp3", data);
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(input, dir.path() / "link.mp3");
+  std::filesystem::create_hard_link(input, dir.path() / "hard.mp3");
+  const std::string in = input.string();
+  int fed[2];
+  ASSERT_EQ(pipe(fed), 0);
+  ASSERT_EQ(write(fed[1], "music", 5), 5);
+  const int saved_stdin = dup(STDIN_FILENO);
+  dup2(fed[0], STDIN_FILENO);  // as `cat f.mp3 | zagruzchik-send /dev/stdin`
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{fifo.string()}, "fifo\" is not a regular file (a pipe).\n"},
+      {{"-n", "x.mp3", "/dev/stdin"}, "\"/dev/stdin\" is not a regular file (a pipe).\n"},
+      {{"/proc/self/status"}, "\"/proc/self/status\" is not a regular file (a file the system makes up"},
+      {{"/dev/null"}, "\"/dev/null\" is not a regular file (a device).\n"},
+      {{"-o", in, in}, "in.mp3\" is the file being sent; writing the stream there would destroy it.\n"},
+      {{"-o", (dir.path() / "link.mp3").string(), in}, "is the file being sent"},
+      {{"-o", (dir.path() / "hard.mp3").string(), in}, "is the file being sent"},
+      {{"-o", fifo.string(), in}, "fifo\" is not a regular file or a terminal (a pipe).\n"},
+      {{"-o", "/dev/null", in}, "\"/dev/null\" is not a regular file or a terminal (a device).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.args.front());
+    fake::Reset();
+    auto running = std::async(std::launch::async, [&] { return RunSend(c.args); });
+    if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "blocks";
+      close(open(fifo.c_str(), O_RDWR | O_NONBLOCK));  // lets a blocked open of the FIFO return
+    }
+    const SendRun run = running.get();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Occurrences(run.err, c.text), 1u) << run.err;
+    EXPECT_TRUE(fake::calls.empty());
+    EXPECT_EQ(ReadFile(input), data);
+  }
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
+  char left[8];
+  EXPECT_EQ(read(fed[0], left, sizeof left), 5);  // the pipe was not read
+  close(fed[0]);
+  close(fed[1]);
 }
 
 TEST_F(SendTest, FailedOutputWriteIsAFileError) {
   const auto file = dir.Write("t.mp3", expected::Pattern(kBlock));
-  const SendRun run = RunSend({"-o", "/dev/full", file.string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(Occurrences(run.err, "zagruzchik-send: I/O error 28.\n"), 1u) << run.err;
-  EXPECT_NE(run.err.find("(writing /dev/full)"), std::string::npos);
+  // Standard output on a full disk.
+  const int saved = dup(STDOUT_FILENO);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  std::fflush(stdout);
+  dup2(full, STDOUT_FILENO);
+  close(full);
+  const char* argv[] = {"zagruzchik-send", "-o", "-", file.c_str(), nullptr};
+  send_run_detail::Redirected err(STDERR_FILENO);
+  const int status = SendMain(4, argv);
+  std::fflush(stderr);
+  const std::string text = err.Finish();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Occurrences(text, "zagruzchik-send: I/O error 28 (No space left on device).\n"), 1u) << text;
+  EXPECT_NE(text.find("(writing standard output)"), std::string::npos);
 }
 
 struct StopCase {
   int signal;
-  size_t stop_after_block;  // 1-based
+  size_t stop_after_block;  // 1-based; 0: during the device's set-up
   bool second_during_trailer;
+  int status;
 };
 
 TEST_F(SendTest, StopSignalCutsTheDataAfterTheBlockAndSendsTheTrailer) {
   const Bytes data = expected::Pattern(5 * kBlock + 100);
   const auto file = dir.Write("track03.mp3", data);
   const StopCase cases[] = {
-      {SIGINT, 1, false},
-      {SIGINT, 3, true},
-      {SIGTERM, 2, false},
+      {SIGINT, 1, false, 130},
+      {SIGINT, 3, true, 130},
+      {SIGTERM, 2, false, 130},
+      {SIGHUP, 2, false, 129},  // the terminal was closed
+      {SIGINT, 0, false, 130},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal) + " at block " + std::to_string(c.stop_after_block));
     fake::Reset();
-    const size_t stop_write = kFirstDataWrite + c.stop_after_block - 1;
-    const size_t trailer_write = stop_write + 1;
+    // Before the first data block, the signal comes with the preamble.
+    const size_t stop_write = c.stop_after_block == 0 ? 0 : kFirstDataWrite + c.stop_after_block - 1;
+    const size_t trailer_write = c.stop_after_block == 0 ? kFirstDataWrite : stop_write + 1;
     fake::on_write = [&](size_t index) {
       if (index == stop_write || (c.second_during_trailer && index == trailer_write)) std::raise(c.signal);
     };
 
     const SendRun run = RunSend({file.string()});
 
-    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(run.status, c.status);
     const Bytes sent(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.stop_after_block * kBlock));
     EXPECT_EQ(fake::written, expected::Stream("track03 ", sent, static_cast<uint32_t>(data.size())));
     EXPECT_EQ(fake::calls.back().name, "FT_Close");

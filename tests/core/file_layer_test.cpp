@@ -6,31 +6,51 @@
 #include "temp_dir.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+
+#include "failing_calls.h"
 #else
 #include <windows.h>
 #endif
 
 namespace {
 
-int OpenErrorCode(const std::filesystem::path& path) {
+struct OpenOutcome {
+  FileErrorKind kind;
+  std::string text;
+  int system_code;
+};
+
+// What opening path threw; kind Other with the text "opened" when it opened.
+OpenOutcome OpenFailure(const std::filesystem::path& path) {
   try {
     InputFile file(path);
   } catch (const IoError& error) {
-    return error.code();
+    return {error.kind(), error.what(), error.system_code()};
   }
-  return 0;
+  return {FileErrorKind::Other, "opened", 0};
 }
 
-TEST(FileLayer, ErrorTexts) {
-  const std::pair<int, const char*> table[] = {{2, "File not found"},      {3, "Invalid filename"},
-                                               {4, "Too many open files"}, {5, "File access denied"},
-                                               {32, "I/O error 32"},       {6, "I/O error 6"}};
-  for (const auto& [code, text] : table) {
-    EXPECT_EQ(IoErrorText(code), text);
-    EXPECT_STREQ(IoError(code).what(), text);
-    EXPECT_EQ(IoError(code).code(), code);
+FileErrorKind OpenErrorKind(const std::filesystem::path& path) { return OpenFailure(path).kind; }
+
+TEST(FileLayer, KindTexts) {
+  const std::pair<FileErrorKind, const char*> table[] = {
+      {FileErrorKind::NotFound, "File not found"},
+      {FileErrorKind::FolderNotFound, "Invalid filename"},
+      {FileErrorKind::TooManyOpenFiles, "Too many open files"},
+      {FileErrorKind::AccessDenied, "File access denied"},
+  };
+  for (const auto& [kind, text] : table) {
+    EXPECT_STREQ(FileError(kind, 99).what(), text);
+    EXPECT_EQ(FileError(kind, 99).kind(), kind);
+    EXPECT_EQ(FileError(kind, 99).system_code(), 99);
   }
 }
 
@@ -49,9 +69,11 @@ TEST(FileLayer, ReadsAWholeFileInBlocks) {
 
 TEST(FileLayer, OpenFailures) {
   TempDir dir;
-  EXPECT_EQ(OpenErrorCode(dir.path() / "missing.mp3"), 2);
-  EXPECT_EQ(OpenErrorCode(dir.path() / "no such folder" / "track.mp3"), 3);
-  EXPECT_EQ(OpenErrorCode(""), 2);  // no file chosen: never standard input
+  EXPECT_EQ(OpenErrorKind(dir.path() / "missing.mp3"), FileErrorKind::NotFound);
+  EXPECT_EQ(OpenErrorKind(dir.path() / "no such folder" / "track.mp3"), FileErrorKind::FolderNotFound);
+  EXPECT_EQ(OpenErrorKind(""), FileErrorKind::NotFound);  // no file chosen: never standard input
+  // A folder is refused by name, on every platform.
+  EXPECT_EQ(OpenFailure(dir.path()).text, "\"" + PathText(dir.path()) + "\" is not a regular file (a folder)");
 }
 
 TEST(FileLayer, ReadOnlyFileIsRead) {
@@ -65,16 +87,75 @@ TEST(FileLayer, ReadOnlyFileIsRead) {
 }
 
 #ifndef _WIN32
-TEST(FileLayer, PosixErrorNumbers) {
+// Anything but a regular file is refused by name, and opening it never blocks.
+TEST(FileLayer, RefusesWhatIsNoRegularFile) {
   TempDir dir;
-  EXPECT_EQ(OpenErrorCode(dir.path()), 21);  // a folder: EISDIR
-  EXPECT_EQ(OpenErrorCode(dir.Write("file", {}) / "x"), 20);  // ENOTDIR
+  const auto fifo = dir.path() / "p";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(write(pipe_ends[1], "data", 4), 4);
+  const std::string fed_pipe = "/dev/fd/" + std::to_string(pipe_ends[0]);  // as /dev/stdin fed by a pipe
+  const std::pair<std::string, std::string> table[] = {
+      {fifo.string(), "a pipe"},
+      {fed_pipe, "a pipe"},
+      {"/dev/null", "a device"},
+      {"/dev/zero", "a device"},
+      {"/proc/self/status", "a file the system makes up as it is read"},
+  };
+  for (const auto& [path, what] : table) {
+    SCOPED_TRACE(path);
+    auto opening = std::async(std::launch::async, [path = path] { return OpenFailure(path); });
+    if (opening.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "opening blocks";
+      close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets the reader's open return
+    }
+    const OpenOutcome outcome = opening.get();
+    EXPECT_EQ(outcome.kind, FileErrorKind::NotRegularFile);
+    EXPECT_EQ(outcome.text, "\"" + path + "\" is not a regular file (" + what + ")");
+  }
+  char left[8];
+  EXPECT_EQ(read(pipe_ends[0], left, sizeof left), 4);  // nothing was taken from the pipe
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+TEST(FileLayer, PosixErrorsByNumber) {
+  TempDir dir;
+  // ENOTDIR: no kind of its own, so the system's number and text.
+  EXPECT_EQ(OpenFailure(dir.Write("file", {}) / "x").text, "I/O error 20 (Not a directory)");
+  const std::pair<int, const char*> table[] = {
+      {EIO, "I/O error 5 (Input/output error)"},  // not "File access denied": that is EACCES
+      {EINTR, "I/O error 4 (Interrupted system call)"},
+      {ENOSPC, "I/O error 28 (No space left on device)"},
+      {EACCES, "File access denied"},
+      {EMFILE, "Too many open files"},
+  };
+  for (const auto& [error, text] : table) {
+    SCOPED_TRACE(error);
+    EXPECT_STREQ(SystemIoError(error).what(), text);
+    // The same through a read that fails.
+    InputFile file(dir.Write("t.mp3", {1, 2, 3}));
+    failing_calls::FailNextRead(error);
+    uint8_t block[8];
+    if (error == EINTR) {
+      EXPECT_EQ(file.Read(block, sizeof block), 3u);  // interrupted: read again
+      continue;
+    }
+    try {
+      file.Read(block, sizeof block);
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+      EXPECT_STREQ(e.what(), text);
+      EXPECT_EQ(e.system_code(), error);
+    }
+  }
 }
 
 TEST(FileLayer, TooManyOpenFiles) {
   TempDir dir;
   const auto file = dir.Write("a.mp3", {1});
-  OpenErrorCode(dir.path() / "missing");  // the sanitizers' first look at IoError needs a file of their own
+  OpenErrorKind(dir.path() / "missing");  // the sanitizers' first look at IoError needs a file of their own
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowest_free = dup(0);
@@ -83,9 +164,9 @@ TEST(FileLayer, TooManyOpenFiles) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest_free);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const int code = OpenErrorCode(file);
+  const FileErrorKind kind = OpenErrorKind(file);
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(code, 4);
+  EXPECT_EQ(kind, FileErrorKind::TooManyOpenFiles);
 }
 
 TEST(FileLayer, AccessDenied) {
@@ -98,7 +179,7 @@ TEST(FileLayer, AccessDenied) {
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(100);
-        _exit(OpenErrorCode(file));
+        _exit(OpenErrorKind(file) == FileErrorKind::AccessDenied ? 5 : 1);
       },
       ::testing::ExitedWithCode(5), "");
 }
@@ -113,9 +194,38 @@ TEST(FileLayer, WindowsNames) {
   InputFile input(file);
   EXPECT_EQ(input.Length(), 3);
   input.Close();
-  EXPECT_EQ(OpenErrorCode(folder / L"Нет.mp3"), 2);
-  EXPECT_EQ(OpenErrorCode(dir.path() / L"Нет" / L"Песня.mp3"), 3);
-  EXPECT_EQ(OpenErrorCode(folder), 5);  // a folder is no file
+  EXPECT_EQ(OpenErrorKind(folder / L"Нет.mp3"), FileErrorKind::NotFound);
+  EXPECT_EQ(OpenErrorKind(dir.path() / L"Нет" / L"Песня.mp3"), FileErrorKind::FolderNotFound);
+  EXPECT_EQ(OpenErrorKind(folder), FileErrorKind::NotRegularFile);
+}
+
+// Pipes and devices are refused without being opened: a pipe's server sees no client.
+TEST(FileLayer, RefusesPipesAndDevices) {
+  const wchar_t* pipe_name = L"\\\\.\\pipe\\zagruzchik-file-layer-test";
+  const HANDLE server = CreateNamedPipeW(pipe_name, PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                         4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const std::pair<std::filesystem::path, const char*> table[] = {
+      {pipe_name, "a pipe"},
+      {L"NUL", "a device"},
+      {L"\\\\.\\COM1", "a device"},
+  };
+  for (const auto& [path, what] : table) {
+    SCOPED_TRACE(what);
+    const OpenOutcome outcome = OpenFailure(path);
+    EXPECT_EQ(outcome.kind, FileErrorKind::NotRegularFile);
+    EXPECT_NE(outcome.text.find(std::string("is not a regular file (") + what + ")"), std::string::npos)
+        << outcome.text;
+  }
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const BOOL connected = ConnectNamedPipe(server, &overlapped);
+  const DWORD error = GetLastError();
+  EXPECT_FALSE(connected);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_IO_PENDING));  // no client came
+  CancelIo(server);
+  CloseHandle(overlapped.hEvent);
+  CloseHandle(server);
 }
 
 // Another program holding the file: only one that shares nothing keeps it from being read.
@@ -126,7 +236,7 @@ TEST(FileLayer, FileHeldByAnotherProgram) {
     DWORD access, share;
     int code;
   } holders[] = {
-      {GENERIC_READ, 0, 32},  // ERROR_SHARING_VIOLATION: "I/O error 32"
+      {GENERIC_READ, 0, 32},  // ERROR_SHARING_VIOLATION: "I/O error 32 (The process cannot...)"
       {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, 0},
       {GENERIC_READ, FILE_SHARE_READ, 0},
   };
@@ -134,7 +244,9 @@ TEST(FileLayer, FileHeldByAnotherProgram) {
     SCOPED_TRACE(h.share);
     const HANDLE holder = CreateFileW(file.c_str(), h.access, h.share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(OpenErrorCode(file), h.code);
+    const OpenOutcome outcome = OpenFailure(file);
+    EXPECT_EQ(outcome.system_code, h.code);
+    if (h.code != 0) EXPECT_EQ(outcome.text.rfind("I/O error 32 (", 0), 0u) << outcome.text;
     CloseHandle(holder);
   }
 }

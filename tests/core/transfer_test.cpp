@@ -8,6 +8,12 @@
 #include "ftd2xx_double.h"
 #include "temp_dir.h"
 
+#ifdef ZAGRUZCHIK_FAILING_CALLS
+#include <cerrno>
+
+#include "failing_calls.h"
+#endif
+
 namespace {
 
 namespace fake = ftd2xx_double;
@@ -34,6 +40,7 @@ class FakeWindow : public TransferWindow {
     ++event_passes;
     if (on_events) on_events(event_passes);
   }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
 
   std::u16string name = u"track01.mp3";
   ButtonsState buttons = ButtonsState::Idle;
@@ -44,6 +51,7 @@ class FakeWindow : public TransferWindow {
   std::vector<uint32_t> positions;
   int event_passes = 0;
   std::function<void(int pass)> on_events;
+  std::vector<std::string> warnings;
 };
 
 class TransferTest : public ::testing::Test {
@@ -52,7 +60,7 @@ class TransferTest : public ::testing::Test {
     fake::Reset();
     D2XXUnit::DeviceHandle = nullptr;
     D2XXUnit::ErrorReportEnabled = true;
-    TransferActive = false;
+    TransferActive = true;  // as Transmit sets it
     ChosenFilePath.clear();
     boxes.clear();
     D2XXUnit::SetMessageBox([this](const std::string& text) { boxes.push_back(text); });
@@ -164,6 +172,27 @@ TEST_F(TransferTest, StopOrWindowClickEndsTheDataAfterTheCurrentBlock) {
   }
 }
 
+// A stop that comes while the device is set up (a signal, in the command line) ends the
+// transfer before its first data block; preamble, name, size and trailer still go out.
+TEST_F(TransferTest, StopBeforeTheDataSendsNoDataBlock) {
+  for (size_t size : {0u, 3 * kBlock}) {
+    SCOPED_TRACE(size);
+    SetUp();
+    window = FakeWindow();
+    Choose(size);
+    fake::on_write = [](size_t index) {
+      if (index == 0) TransferActive = false;
+    };
+
+    // An empty file has nothing to cut: it is complete.
+    EXPECT_EQ(RunTransfer(window), size == 0 ? TransferResult::Completed : TransferResult::Stopped);
+
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", {}, static_cast<uint32_t>(size)));
+    EXPECT_EQ(fake::write_sizes, (std::vector<uint32_t>{256, 8, 4, 16384}));
+    ExpectClosedAndIdle();
+  }
+}
+
 TEST_F(TransferTest, TransmitDuringATransferIsIgnored) {
   Choose(3 * kBlock);
   size_t calls_before = 0;
@@ -251,13 +280,14 @@ TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
 TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
   struct Case {
     std::filesystem::path path;
-    int code;
-    const char* text;
+    FileErrorKind kind;
+    std::string text;
   };
   const Case cases[] = {
-      {dir.path() / "missing.mp3", 2, "File not found"},
-      {dir.path() / "no folder" / "track01.mp3", 3, "Invalid filename"},
-      {"", 2, "File not found"},  // no file chosen
+      {dir.path() / "missing.mp3", FileErrorKind::NotFound, "File not found"},
+      {dir.path() / "no folder" / "track01.mp3", FileErrorKind::FolderNotFound, "Invalid filename"},
+      {"", FileErrorKind::NotFound, "File not found"},  // no file chosen
+      {dir.path(), FileErrorKind::NotRegularFile, "\"" + PathText(dir.path()) + "\" is not a regular file (a folder)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -268,7 +298,7 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
       RunTransfer(window);
       ADD_FAILURE() << "no IoError";
     } catch (const IoError& error) {
-      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(error.kind(), c.kind);
       EXPECT_EQ(std::string(error.what()), c.text);
     }
     EXPECT_TRUE(fake::calls.empty());
@@ -294,6 +324,24 @@ TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
                                             "Send it again."});
   ExpectClosedAndIdle();
 }
+
+#ifdef ZAGRUZCHIK_FAILING_CALLS
+// Closing the input fails after the whole stream went out: a warning, not a failure.
+TEST_F(TransferTest, FailedCloseAfterACompleteStreamIsOnlyAWarning) {
+  const Bytes data = Choose(kBlock + 5);
+  fake::on_write = [](size_t index) {
+    if (index == 5) failing_calls::FailNextClose(EIO);  // with the trailer: the input's close is next
+  };
+
+  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window.warnings, std::vector<std::string>{"The file was sent, but closing it afterwards failed: "
+                                                      "I/O error 5 (Input/output error)."});
+  ExpectClosedAndIdle();
+}
+#endif
 
 TEST_F(TransferTest, FileThatGrowsSendsOnlyTheAnnouncedLength) {
   const Bytes data = Choose(kBlock + 10);
@@ -339,7 +387,7 @@ namespace {
 // A target whose opening fails with a file error, as an output file can.
 class UnopenableTarget : public UploadTarget {
  public:
-  bool Open() override { throw IoError(5); }
+  bool Open() override { throw FileError(FileErrorKind::AccessDenied, 5); }
   uint32_t Write(uint32_t, FT_STATUS*) override { return 0; }
   void PrepareTrailer() override {}
   void Close() override { ++closes; }

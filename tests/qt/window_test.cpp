@@ -13,7 +13,10 @@
 #include "ftd2xx_double.h"
 #include "qt_test_support.h"
 #include "temp_dir.h"
+#include "termination_signals.h"
 #include "transfer.h"
+
+#include <csignal>
 
 namespace {
 
@@ -333,6 +336,27 @@ class WindowTest : public QObject {
     // Stop still worked after the close: two blocks, then the trailer, the window on screen.
     QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, 2 * kBlock), static_cast<uint32_t>(data.size())));
     QCOMPARE(visible, std::vector<bool>({true, true, true}));
+    QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
+    QVERIFY(!form_->isVisible());
+  }
+
+  // A logout (SIGTERM, SIGHUP) during an upload: Stop, the whole trailer, then the close.
+  void terminationSignalEndsTheTransferLikeStop_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+
+  void terminationSignalEndsTheTransferLikeStop() {
+    QFETCH(int, signal);
+    const TerminationSignals termination([this] { form_->EndOnSignal(); });
+    const Bytes data = Choose(4 * kBlock);
+    fake::on_write = [&](size_t index) {
+      if (index == kFirstDataWrite) std::raise(signal);
+    };
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+    QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, kBlock), static_cast<uint32_t>(data.size())));
     QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
     QVERIFY(!form_->isVisible());
   }

@@ -1,7 +1,11 @@
-// The file layer's number for an errno met while opening a path: 2 or 3 for ENOENT (3 when
-// the folder does not exist), 4, 5, or the errno itself.
+// The file layer's error for an errno met while opening a path: ENOENT is "Invalid
+// filename" when the folder does not exist.
 #pragma once
 
 #include <filesystem>
 
-int FileErrorCode(int error, const std::filesystem::path& path);
+#include "file_layer.h"
+
+IoError OpenError(int error, const std::filesystem::path& path);
+// What kind of file a non-regular st_mode names: "a pipe", "a folder", "a device"...
+const char* FileTypeText(unsigned mode);

@@ -1,10 +1,14 @@
 #include "file_layer.h"
 #include "posix/file_errors.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -13,32 +17,91 @@ bool IsFolder(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-int FileErrorCode(int error, const std::filesystem::path& path) {
-  switch (error) {
-    case ENOENT: {
-      const std::filesystem::path folder = path.parent_path();
-      return folder.empty() || IsFolder(folder) ? 2 : 3;
-    }
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 5;
-    default: return error;
+// Files that the kernel makes up as they are read report a length of 0 or 4096 whatever
+// they hold, so the size field would not match the data.
+bool OnPseudoFileSystem(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BPF_FS_MAGIC: return true;
+    default: return false;
   }
 }
 
-InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
-  if (path.empty()) throw IoError(2);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(FileErrorCode(errno, path));
+[[noreturn]] void ThrowNotRegular(const std::filesystem::path& path, mode_t mode) {
+  throw NotRegularFileError(path, FileTypeText(mode));
+}
+
+// The descriptor's file is still a regular one, and reads on it block.
+void CheckOpened(int fd, const std::filesystem::path& path) {
   struct stat st;
-  const int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (error != 0) {
+  if (::fstat(fd, &st) != 0) throw SystemIoError(errno);
+  if (!S_ISREG(st.st_mode)) ThrowNotRegular(path, st.st_mode);
+  if (OnPseudoFileSystem(fd)) throw NotRegularFileError(path, "a file the system makes up as it is read");
+  if (::fcntl(fd, F_SETFL, 0) != 0) throw SystemIoError(errno);
+}
+
+}  // namespace
+
+std::string SystemErrorText(int system_code) {
+  char buffer[256];
+  // The GNU strerror_r returns the text, which need not be in buffer.
+  return ::strerror_r(system_code, buffer, sizeof buffer);
+}
+
+IoError SystemIoError(int error) {
+  switch (error) {
+    case ENOENT: return FileError(FileErrorKind::NotFound, error);
+    case EMFILE:
+    case ENFILE: return FileError(FileErrorKind::TooManyOpenFiles, error);
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileError(FileErrorKind::AccessDenied, error);
+    default: return FileError(FileErrorKind::Other, error);
+  }
+}
+
+IoError OpenError(int error, const std::filesystem::path& path) {
+  if (error == ENOENT) {
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !IsFolder(folder)) return FileError(FileErrorKind::FolderNotFound, error);
+  }
+  return SystemIoError(error);
+}
+
+const char* FileTypeText(unsigned mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a device";
+  if (S_ISBLK(mode)) return "a disk device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
+  if (path.empty()) throw FileError(FileErrorKind::NotFound, ENOENT);
+  // Looked at before it is opened: opening a FIFO or a device could block or act on it.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) throw OpenError(errno, path);
+  if (!S_ISREG(st.st_mode)) ThrowNotRegular(path, st.st_mode);
+  // Non-blocking in case the path was replaced by a FIFO since; checked again on the
+  // descriptor, then reads block as usual.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw OpenError(errno, path);
+  try {
+    CheckOpened(fd, path);
+  } catch (...) {
     ::close(fd);
-    throw IoError(error);
+    throw;
   }
   fd_ = fd;
 }
@@ -49,7 +112,7 @@ InputFile::~InputFile() {
 
 int64_t InputFile::Length() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) throw IoError(errno);
+  if (::fstat(fd_, &st) != 0) throw SystemIoError(errno);
   return st.st_size;
 }
 
@@ -57,12 +120,12 @@ size_t InputFile::Read(void* buffer, size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) throw IoError(errno);
+    if (errno != EINTR) throw SystemIoError(errno);
   }
 }
 
 void InputFile::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError(errno);
+  if (::close(fd) != 0 && errno != EINTR) throw SystemIoError(errno);
 }

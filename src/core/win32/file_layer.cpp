@@ -3,22 +3,105 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace {
 
 HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 
-// Windows' own numbers already follow the texts: 2 not found, 3 path not found,
-// 4 too many open files, 5 access denied; anything else is "I/O error N".
-[[noreturn]] void ThrowLastError() { throw IoError(static_cast<int>(GetLastError())); }
+[[noreturn]] void ThrowLastError() { throw SystemIoError(static_cast<int>(GetLastError())); }
+
+std::wstring FullPath(const std::filesystem::path& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path.wstring();
+  std::wstring full(size, L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), size, full.data(), nullptr));
+  return full;
+}
+
+bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+}
+
+// What a path names that is no file on a disk, or nullptr. Named pipes and devices
+// (\\.\pipe\..., NUL, CON, COM1 and the like, which the full path turns into \\.\NUL...)
+// are refused without being opened: opening a pipe connects to its server, opening a port
+// acts on its lines.
+const char* DeviceNamespaceKind(const std::filesystem::path& path) {
+  const std::wstring full = FullPath(path);
+  for (const wchar_t* prefix : {L"\\\\.\\", L"\\\\?\\"}) {
+    if (!StartsWithNoCase(full, prefix)) continue;
+    const std::wstring rest = full.substr(4);
+    if (StartsWithNoCase(rest, L"pipe\\")) return "a pipe";
+    // \\?\C:\... and \\?\UNC\... are ordinary long paths.
+    const bool drive = rest.size() >= 2 && rest[1] == L':';
+    if (drive || StartsWithNoCase(rest, L"UNC\\")) return nullptr;
+    return "a device";
+  }
+  return nullptr;
+}
+
+const char* FileTypeKind(HANDLE handle) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: return nullptr;
+    case FILE_TYPE_PIPE: return "a pipe";
+    case FILE_TYPE_CHAR: return "a device";
+    default: return "not a file";
+  }
+}
+
+std::string Utf8(const wchar_t* text, int size) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), n, nullptr, nullptr);
+  return out;
+}
 
 }  // namespace
 
+std::string SystemErrorText(int system_code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(system_code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0 || text == nullptr) return "";
+  std::string message = Utf8(text, static_cast<int>(n));
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                              message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+// Windows' own numbers follow the texts: 2 not found, 3 path not found, 4 too many open
+// files, 5 access denied.
+IoError SystemIoError(int system_code) {
+  switch (system_code) {
+    case ERROR_FILE_NOT_FOUND: return FileError(FileErrorKind::NotFound, system_code);
+    case ERROR_PATH_NOT_FOUND: return FileError(FileErrorKind::FolderNotFound, system_code);
+    case ERROR_TOO_MANY_OPEN_FILES: return FileError(FileErrorKind::TooManyOpenFiles, system_code);
+    case ERROR_ACCESS_DENIED: return FileError(FileErrorKind::AccessDenied, system_code);
+    default: return FileError(FileErrorKind::Other, system_code);
+  }
+}
+
 InputFile::InputFile(const std::filesystem::path& path) : handle_(INVALID_HANDLE_VALUE) {
-  if (path.empty()) throw IoError(ERROR_FILE_NOT_FOUND);
+  if (path.empty()) throw FileError(FileErrorKind::NotFound, ERROR_FILE_NOT_FOUND);
+  if (const char* kind = DeviceNamespaceKind(path)) throw NotRegularFileError(path, kind);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw NotRegularFileError(path, "a folder");
+  }
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+  if (const char* kind = FileTypeKind(handle)) {
+    CloseHandle(handle);
+    throw NotRegularFileError(path, kind);
+  }
   handle_ = handle;
 }
 
