@@ -246,7 +246,9 @@ TEST(FileLayer, FileHeldByAnotherProgram) {
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     const OpenOutcome outcome = OpenFailure(file);
     EXPECT_EQ(outcome.system_code, h.code);
-    if (h.code != 0) EXPECT_EQ(outcome.text.rfind("I/O error 32 (", 0), 0u) << outcome.text;
+    if (h.code != 0) {
+      EXPECT_EQ(outcome.text.rfind("I/O error 32 (", 0), 0u) << outcome.text;
+    }
     CloseHandle(holder);
   }
 }
