@@ -19,13 +19,13 @@ void PrintLines(const std::string& text, const char* prefix = "") {
 
 }  // namespace
 
-std::string HintFor(const std::string& error_text) {
-  if (error_text.find("Device Not Found") != std::string::npos) {
+std::string HintFor(FT_STATUS status) {
+  if (status == FT_DEVICE_NOT_FOUND) {
     return "Is the device plugged in and switched on? If its converter\n"
            "has another USB description, 'zagruzchik-send --list' shows\n"
            "it; give that one with --description.";
   }
-  if (error_text.find("Device Not Opened") != std::string::npos) {
+  if (status == FT_DEVICE_NOT_OPENED) {
     return "The device is there but could not be opened: this user may\n"
            "lack the permission (install the udev rule, see the README,\n"
            "then plug the device in again), or another program holds it.\n"
@@ -34,9 +34,9 @@ std::string HintFor(const std::string& error_text) {
   return "";
 }
 
-void PrintError(const std::string& text) {
+void PrintError(const std::string& text, FT_STATUS status) {
   PrintLines(text);
-  const std::string hint = HintFor(text);
+  const std::string hint = HintFor(status);
   if (!hint.empty()) PrintLines(hint);
   std::fflush(stderr);
 }
@@ -47,9 +47,9 @@ void PrintWarning(const std::string& text) {
 }
 
 ErrorBoxPrinter::ErrorBoxPrinter(ProgressLine& progress) {
-  D2XXUnit::SetMessageBox([&progress](const std::string& text) {
+  D2XXUnit::SetMessageBox([&progress](const std::string& text, FT_STATUS status) {
     progress.Clear();
-    PrintError(text);
+    PrintError(text, status);
   });
 }
 

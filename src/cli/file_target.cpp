@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "D2XXUnit.h"
 #include "file_layer.h"
 #include "posix/file_errors.h"
 
@@ -60,8 +59,7 @@ bool FileTarget::Open() {
   return true;
 }
 
-uint32_t FileTarget::Write(uint32_t count, FT_STATUS* status) {
-  const uint8_t* bytes = D2XXUnit::OutBuffer;
+WriteResult FileTarget::Write(const uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(fd_, bytes + done, count - done);
@@ -71,8 +69,7 @@ uint32_t FileTarget::Write(uint32_t count, FT_STATUS* status) {
     }
     done += static_cast<uint32_t>(n);
   }
-  *status = FT_OK;
-  return done;
+  return {done, FT_OK};
 }
 
 void FileTarget::Close() {

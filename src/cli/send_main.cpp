@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "D2XXUnit.h"
+#include "chosen_file.h"
 #include "cli_window.h"
 #include "device_list.h"
 #include "error_report.h"
@@ -89,7 +90,7 @@ void PrintOutcome(TransferResult result, const SendOptions& options, const std::
 }
 
 int Send(const SendOptions& options) {
-  const std::string name = options.name ? *options.name : std::filesystem::path(options.file).filename().string();
+  const std::string name = options.name ? *options.name : AnnouncedName(options.file).string();
   if (name.empty()) {
     PrintError(options.name ? "The name is empty; give one with --name."
                             : "\"" + options.file + "\" has no file name to announce; give one with --name.");
@@ -116,14 +117,14 @@ int Send(const SendOptions& options) {
   const ErrorBoxPrinter printer(progress);
   const std::u16string name_text = Utf8ToUtf16(name);
   CliWindow window(name_text, progress);
-  ChosenFilePath = options.file.empty() ? std::filesystem::path() : std::filesystem::absolute(options.file);
+  const std::filesystem::path file = FullPath(options.file);
 
-  TransferActive = true;
-  const StopSignals stop_signals;
+  std::atomic<bool> transfer_active{true};
+  const StopSignals stop_signals(transfer_active);
   const SigpipeIgnored sigpipe_ignored;
   TransferResult result;
   try {
-    result = RunTransfer(window, target);
+    result = RunTransfer(window, target, file, transfer_active);
   } catch (const IoError& e) {
     progress.Clear();
     const bool output_failed = file_target && file_target->Failed();

@@ -2,25 +2,25 @@
 
 #include <csignal>
 
-#include "transfer.h"
-
 namespace {
 
-static_assert(std::atomic<bool>::is_always_lock_free, "TransferActive is cleared from a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is cleared from a signal handler");
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_received = 0;
 struct sigaction g_previous[3];
+std::atomic<bool>* g_transfer_active = nullptr;
 
 void OnStopSignal(int signal) {
   if (g_received == 0) g_received = signal;
-  TransferActive = false;
+  if (g_transfer_active != nullptr) *g_transfer_active = false;
 }
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(std::atomic<bool>& transfer_active) {
   g_received = 0;
+  g_transfer_active = &transfer_active;
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -32,6 +32,7 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+  g_transfer_active = nullptr;
 }
 
 int StopSignals::Received() { return g_received; }

@@ -8,7 +8,6 @@ namespace D2XXUnit {
 
 FT_HANDLE DeviceHandle = nullptr;
 char DescriptionBuffer[DescriptionBufferSize] = {};
-uint8_t OutBuffer[OutBufferSize] = {};
 uint32_t BaudRate = 0;
 bool ErrorReportEnabled = true;
 FT_STATUS LastWriteStatus = FT_OK;
@@ -29,9 +28,9 @@ FT_STATUS Checked(const char* caption, FT_STATUS status) {
 
 void SetMessageBox(MessageBoxFunction show) { InstalledMessageBox() = std::move(show); }
 
-void ShowErrorBox(const std::string& text) {
+void ShowErrorBox(const std::string& text, FT_STATUS status) {
   if (InstalledMessageBox()) {
-    InstalledMessageBox()(text);
+    InstalledMessageBox()(text, status);
   } else {
     std::fprintf(stderr, "Error: %s\n", text.c_str());
   }
@@ -75,7 +74,12 @@ FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description) 
                  FT_OpenEx(DescriptionBuffer, FT_OPEN_BY_DESCRIPTION, &DeviceHandle));
 }
 
-FT_STATUS Close_Device() { return Checked("FT_Close", FT_Close(DeviceHandle)); }
+FT_STATUS Close_Device() {
+  const FT_STATUS status = FT_Close(DeviceHandle);
+  // Whatever the driver says, the handle is spent.
+  DeviceHandle = nullptr;
+  return Checked("FT_Close", status);
+}
 
 FT_STATUS Reset_Device() { return Checked("FT_ResetDevice", FT_ResetDevice(DeviceHandle)); }
 
@@ -87,17 +91,18 @@ FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_m
   return Checked("FT_SetTimeouts", FT_SetTimeouts(DeviceHandle, read_timeout_ms, write_timeout_ms));
 }
 
-uint32_t Write_Out_Buffer(uint32_t count) {
+uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
   // A driver that fails without storing a count has written nothing.
   uint32_t written = 0;
-  LastWriteStatus = FT_Write(DeviceHandle, OutBuffer, count, &written);
+  // The driver's declaration takes a non-const buffer; it only reads it.
+  LastWriteStatus = FT_Write(DeviceHandle, const_cast<uint8_t*>(out_buffer), count, &written);
   Checked("FT_Write", LastWriteStatus);
   return written;
 }
 
 void Report_Device_Error(const std::string& caption, FT_STATUS status) {
   if (!ErrorReportEnabled || status == FT_OK) return;
-  ShowErrorBox(caption + StatusText(status));
+  ShowErrorBox(caption + StatusText(status), status);
 }
 
 }  // namespace D2XXUnit

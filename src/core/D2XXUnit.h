@@ -1,6 +1,6 @@
-// The device link: the process's one path to the device. Holds the device handle, the
-// output buffer and the baud rate that callers fill in, and shows every non-zero driver
-// status in an error box while error reporting is on.
+// The device link: the process's one path to the device. Holds the device handle and the
+// baud rate that callers fill in, and shows every non-zero driver status in an error box
+// while error reporting is on.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +14,33 @@ namespace D2XXUnit {
 constexpr uint32_t OutBufferSize = 32768;
 constexpr uint32_t DescriptionBufferSize = 50;
 
+// The open device's handle; Close_Device clears it.
 extern FT_HANDLE DeviceHandle;
 extern char DescriptionBuffer[DescriptionBufferSize];
-extern uint8_t OutBuffer[OutBufferSize];
 extern uint32_t BaudRate;
 extern bool ErrorReportEnabled;
 extern FT_STATUS LastWriteStatus;
 
+// Error reporting off while alive (the stream's writes, which the transfer checks itself),
+// then back to what it was.
+class ErrorReportSuspended {
+ public:
+  ErrorReportSuspended() : saved_(ErrorReportEnabled) { ErrorReportEnabled = false; }
+  ~ErrorReportSuspended() { ErrorReportEnabled = saved_; }
+  ErrorReportSuspended(const ErrorReportSuspended&) = delete;
+  ErrorReportSuspended& operator=(const ErrorReportSuspended&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Shows one modal error box (title "Error", error icon, one OK button) and returns when
-// the user has closed it. Installed by the front end at start-up; the default prints the
-// text on standard error.
-using MessageBoxFunction = std::function<void(const std::string& text)>;
+// the user has closed it. status: the driver's status the box is about, FT_OK for a box
+// that is about none (a file too large, a file that changed). Installed by the front end
+// at start-up; the default prints the text on standard error.
+using MessageBoxFunction = std::function<void(const std::string& text, FT_STATUS status)>;
 void SetMessageBox(MessageBoxFunction show);
-void ShowErrorBox(const std::string& text);
+void ShowErrorBox(const std::string& text, FT_STATUS status);
 
 // The text appended to an operation's caption for a status: " - Device Not Found...." etc.
 std::string StatusText(FT_STATUS status);
@@ -36,9 +50,9 @@ FT_STATUS Close_Device();
 FT_STATUS Reset_Device();
 FT_STATUS Set_Device_Baud_Rate();
 FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_ms);
-// Sends the first count bytes of OutBuffer (count <= OutBufferSize); returns the count
-// the driver reports as written and keeps the status in LastWriteStatus.
-uint32_t Write_Out_Buffer(uint32_t count);
+// Sends the first count bytes of the caller's out_buffer (count <= OutBufferSize); returns
+// the count the driver reports as written and keeps the status in LastWriteStatus.
+uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count);
 void Report_Device_Error(const std::string& caption, FT_STATUS status);
 void Store_Device_Description(const std::string& description);
 

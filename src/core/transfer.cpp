@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "D2XXUnit.h"
@@ -8,56 +9,40 @@
 #include "name_text.h"
 #include "upload_stream.h"
 
-std::atomic<bool> TransferActive{false};
-std::filesystem::path ChosenFilePath;
-
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
 
 bool DeviceTarget::Open() {
   using namespace D2XXUnit;
-  ErrorReportEnabled = true;
   if (Open_USB_Device_By_Device_Description(description_) != FT_OK) return false;
-  D2XXUnit::BaudRate = kLineBaudRate;
+  BaudRate = kLineBaudRate;
   if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK || Set_Device_Timeouts(0, 0) != FT_OK) {
-    ErrorReportEnabled = false;
+    const ErrorReportSuspended quiet;  // the set-up's failure has been shown
     Close_Device();
-    ErrorReportEnabled = true;
     return false;
   }
-  // The stream's writes are checked by the transfer, which shows one box for a failure.
-  ErrorReportEnabled = false;
   return true;
 }
 
-uint32_t DeviceTarget::Write(uint32_t count, FT_STATUS* status) {
-  const uint32_t written = D2XXUnit::Write_Out_Buffer(count);
-  *status = D2XXUnit::LastWriteStatus;
-  return written;
+// The stream's writes are checked by the transfer, which shows one box for a failure.
+WriteResult DeviceTarget::Write(const uint8_t* bytes, uint32_t count) {
+  const D2XXUnit::ErrorReportSuspended quiet;
+  const uint32_t written = D2XXUnit::Write_Out_Buffer(bytes, count);
+  return {written, D2XXUnit::LastWriteStatus};
 }
 
-void DeviceTarget::PrepareTrailer() { D2XXUnit::Set_Device_Timeouts(1000, 1000); }
+void DeviceTarget::PrepareTrailer() {
+  const D2XXUnit::ErrorReportSuspended quiet;
+  D2XXUnit::Set_Device_Timeouts(1000, 1000);
+}
 
 void DeviceTarget::Close() {
-  D2XXUnit::ErrorReportEnabled = false;
+  const D2XXUnit::ErrorReportSuspended quiet;
   D2XXUnit::Close_Device();
-  D2XXUnit::ErrorReportEnabled = true;
 }
 
 namespace {
 
 constexpr int64_t kLargestFile = 0x7FFFFFFF;
-
-// One running transfer at a time: a Transmit click handled while the data loop
-// processes events is ignored.
-bool g_running = false;
-
-class RunningGuard {
- public:
-  RunningGuard() { g_running = true; }
-  ~RunningGuard() { g_running = false; }
-  RunningGuard(const RunningGuard&) = delete;
-  RunningGuard& operator=(const RunningGuard&) = delete;
-};
 
 void ToIdle(TransferWindow& window) {
   window.SetButtonsState(ButtonsState::Idle);
@@ -75,18 +60,20 @@ std::string WriteFailureText(FT_STATUS status, uint32_t written, uint32_t count,
 
 class Transfer {
  public:
-  Transfer(TransferWindow& window, UploadTarget& target) : window_(window), target_(target) {}
+  Transfer(TransferWindow& window, UploadTarget& target, const std::atomic<bool>& active)
+      : window_(window), target_(target), active_(active) {}
 
-  TransferResult Run(const std::u16string& name) {
+  TransferResult Run(const std::filesystem::path& path, const std::u16string& name) {
     window_.SetButtonsState(ButtonsState::Transferring);
     try {
-      file_.emplace(ChosenFilePath);
+      file_.emplace(path);
       length_ = file_->Length();
       if (length_ > kLargestFile) {
         Abandon();
         D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
-                               " bytes, and the device takes at most " + std::to_string(kLargestFile) +
-                               " bytes (just under 2 GiB).");
+                                   " bytes, and the device takes at most " + std::to_string(kLargestFile) +
+                                   " bytes (just under 2 GiB).",
+                               FT_OK);
         return TransferResult::FileTooLarge;
       }
       if (!target_.Open()) {
@@ -107,39 +94,38 @@ class Transfer {
   // Sends count bytes of OutBuffer; on a failed or short write closes everything and
   // shows the box.
   bool Send(uint32_t count, int64_t sent_before) {
-    FT_STATUS status = FT_OK;
-    const uint32_t written = target_.Write(count, &status);
+    const auto [written, status] = target_.Write(OutBuffer.get(), count);
     if (status == FT_OK && written == count) return true;
     const int64_t sent = sent_before + (data_started_ ? std::min(written, count) : 0);
     CloseTarget();
     Abandon();
-    D2XXUnit::ShowErrorBox(WriteFailureText(status, written, count, sent, length_));
+    D2XXUnit::ShowErrorBox(WriteFailureText(status, written, count, sent, length_), status);
     return false;
   }
 
   TransferResult Stream(const std::u16string& name) {
-    using D2XXUnit::OutBuffer;
     using namespace upload_stream;
+    uint8_t* const out = OutBuffer.get();
     window_.StartProgress(static_cast<uint32_t>(length_));
 
-    PutPreamble(OutBuffer);
+    PutPreamble(out);
     if (!Send(kPreambleSize, 0)) return TransferResult::WriteFailed;
 
     const auto field = NameField(ToWindows1251(name));
-    std::memcpy(OutBuffer, field.data(), field.size());
+    std::memcpy(out, field.data(), field.size());
     if (!Send(kNameFieldSize, 0)) return TransferResult::WriteFailed;
 
-    PutSizeField(static_cast<uint32_t>(length_), OutBuffer);
+    PutSizeField(static_cast<uint32_t>(length_), out);
     if (!Send(kSizeFieldSize, 0)) return TransferResult::WriteFailed;
 
     data_started_ = true;
     int64_t remaining = length_;
     bool file_shrank = false;
     // A stop asked for before the first block (during the device's set-up) sends no data.
-    if (TransferActive) do {
+    if (active_) do {
       // Never more than announced, even if the file grows while it is sent.
       const size_t wanted = static_cast<size_t>(std::min<int64_t>(kBlockSize, remaining));
-      const size_t n = file_->Read(OutBuffer, wanted);
+      const size_t n = file_->Read(out, wanted);
       if (n == 0 && remaining > 0) {
         file_shrank = true;
         break;
@@ -148,11 +134,11 @@ class Transfer {
       remaining -= static_cast<int64_t>(n);
       window_.SetProgressPosition(static_cast<uint32_t>(length_ - remaining));
       window_.ProcessPendingEvents();
-    } while (remaining > 0 && TransferActive);
+    } while (remaining > 0 && active_);
     data_started_ = false;
     const int64_t sent = length_ - remaining;
 
-    std::memset(OutBuffer, 0, kTrailerSize);
+    std::memset(out, 0, kTrailerSize);
     target_.PrepareTrailer();
     if (!Send(kTrailerSize, sent)) return TransferResult::WriteFailed;
 
@@ -164,7 +150,8 @@ class Transfer {
     if (file_shrank) {
       D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
                              " of the announced " + std::to_string(length_) +
-                             " bytes, so the device received an incomplete file. Send it again.");
+                                 " bytes, so the device received an incomplete file. Send it again.",
+                             FT_OK);
       return TransferResult::FileChanged;
     }
     return remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
@@ -195,6 +182,9 @@ class Transfer {
 
   TransferWindow& window_;
   UploadTarget& target_;
+  const std::atomic<bool>& active_;
+  // The one staging buffer of every write: a block of the file, or a section of the stream.
+  std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;
   int64_t length_ = 0;
   bool data_started_ = false;
@@ -203,15 +193,9 @@ class Transfer {
 
 }  // namespace
 
-TransferResult RunTransfer(TransferWindow& window, UploadTarget& target) {
-  if (g_running) return TransferResult::NotStarted;
+TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
+                           const std::atomic<bool>& transfer_active) {
   const std::u16string name = window.NameText();
   if (name.empty()) return TransferResult::NotStarted;
-  RunningGuard running;
-  return Transfer(window, target).Run(name);
-}
-
-TransferResult RunTransfer(TransferWindow& window) {
-  DeviceTarget device;
-  return RunTransfer(window, device);
+  return Transfer(window, target, transfer_active).Run(file, name);
 }

@@ -1,5 +1,5 @@
-// The transfer procedure: what Transmit does. Sends ChosenFilePath as the upload stream,
-// drives the window through TransferWindow, honours Stop between blocks.
+// The transfer procedure: what Transmit does. Sends one file as the upload stream to a
+// target, drives the window through TransferWindow, honours a stop between blocks.
 #pragma once
 
 #include <atomic>
@@ -8,14 +8,6 @@
 #include <string>
 
 #include "ftd2xx_calls.h"
-
-// The main window's state, shared by every front end's handlers and the transfer.
-// TransferActive: true while the data loop may go on. The caller sets it before the
-// transfer starts; Stop, a click on the window and a stop signal clear it, and a transfer
-// whose flag is already clear when its data would start sends no data block.
-extern std::atomic<bool> TransferActive;
-// The full path of the chosen file; empty until a file is chosen.
-extern std::filesystem::path ChosenFilePath;
 
 inline constexpr const char* kDeviceDescription = "USB <-> Serial";
 inline constexpr uint32_t kLineBaudRate = 921600;
@@ -39,6 +31,11 @@ class TransferWindow {
   virtual void ShowWarning(const std::string& text) = 0;
 };
 
+struct WriteResult {
+  uint32_t written = 0;
+  FT_STATUS status = FT_OK;
+};
+
 // Where the stream goes. The device link's target is DeviceTarget; the command line's
 // --output writes to a file.
 class UploadTarget {
@@ -47,9 +44,8 @@ class UploadTarget {
   // Opens and sets up the target for the stream; false when that failed, after the
   // failure has been shown and whatever was opened has been closed.
   virtual bool Open() = 0;
-  // Sends the first count bytes of D2XXUnit::OutBuffer; returns the count written and
-  // sets *status to the driver's status.
-  virtual uint32_t Write(uint32_t count, FT_STATUS* status) = 0;
+  // Sends count bytes; says how many went out and the driver's status.
+  virtual WriteResult Write(const uint8_t* bytes, uint32_t count) = 0;
   // Called once before the trailer is written.
   virtual void PrepareTrailer() = 0;
   virtual void Close() = 0;
@@ -58,12 +54,12 @@ class UploadTarget {
 // The device with the given USB description, through the device link: opened, reset, set
 // to 921,600 baud and to time-outs of 0 with errors reported; the stream's writes are
 // made with error reporting off (the transfer checks them); before the trailer the
-// time-outs become 1000 ms; Close() closes the device and turns error reporting on again.
+// time-outs become 1000 ms.
 class DeviceTarget : public UploadTarget {
  public:
   explicit DeviceTarget(std::string description = kDeviceDescription);
   bool Open() override;
-  uint32_t Write(uint32_t count, FT_STATUS* status) override;
+  WriteResult Write(const uint8_t* bytes, uint32_t count) override;
   void PrepareTrailer() override;
   void Close() override;
 
@@ -72,7 +68,7 @@ class DeviceTarget : public UploadTarget {
 };
 
 enum class TransferResult {
-  NotStarted,         // empty name field, or a transfer is already running
+  NotStarted,         // empty name field
   Completed,          // the whole file and the trailer went out
   Stopped,            // Stop or a click on the window ended the data early; trailer sent
   DeviceSetupFailed,  // nothing was sent
@@ -81,8 +77,11 @@ enum class TransferResult {
   FileChanged,        // the file ended before its announced length; trailer sent
 };
 
-// Runs one transfer. Device, write and size problems are shown through the device link's
-// error box. A file error (IoError) is thrown after the file and the target have been
-// closed and the window set to Idle with the progress bar at 0.
-TransferResult RunTransfer(TransferWindow& window, UploadTarget& target);
-TransferResult RunTransfer(TransferWindow& window);
+// Runs one transfer of file to target. transfer_active: the caller sets it before the
+// call; Stop clears it, and the data loop ends after the block being written (a transfer
+// whose flag is already clear when its data would start sends no data block). Device,
+// write and size problems are shown through the device link's error box. A file error
+// (IoError) is thrown after the file and the target have been closed and the window set
+// to Idle with the progress bar at 0.
+TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
+                           const std::atomic<bool>& transfer_active);

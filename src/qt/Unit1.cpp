@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -11,8 +12,6 @@
 
 #include "form_scaling.h"
 #include "message_boxes.h"
-#include "qt_transfer_window.h"
-#include "transfer.h"
 
 #include "chip.xpm"
 
@@ -39,9 +38,9 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   ProgressBar1->setAttribute(Qt::WA_NoMousePropagation);
   ScaleControls();
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Handle(&TForm1::Button1Click); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Handle(&TForm1::Button2Click); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { Handle(&TForm1::BitBtn1Click); });
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 
   move(kDesignedPosition);
   // The frame is not known before the window manager has framed the window; the outer
@@ -60,59 +59,54 @@ void TForm1::ScaleControls() {
   designed_outer_size_ = Scaled(designed_outer_size_, scale);
 }
 
-void TForm1::Handle(void (TForm1::*handler)()) {
-  try {
-    (this->*handler)();
-  } catch (const std::exception& error) {
-    ShowDefaultErrorBox(this, QString::fromUtf8(error.what()));
-  }
-  if (close_pending_ && transfers_running_ == 0) {
-    close_pending_ = false;
-    close();
-  }
-}
-
-void TForm1::Button1Click() {
-  struct Running {
-    int& count;
-    explicit Running(int& c) : count(c) { ++count; }
-    ~Running() { --count; }
-  } running(transfers_running_);
-  QtTransferWindow window(*this);
-  TransferActive = true;
-  RunTransfer(window);
-}
-
-void TForm1::Button2Click() {
-  const std::optional<QString> name = OpenDialog1->Execute(this);
-  if (!name) return;
-  const std::filesystem::path path(QFile::encodeName(*name).toStdString());
-  ChosenFilePath = std::filesystem::absolute(path).lexically_normal();
-  Edit1->setText(name->mid(name->lastIndexOf(u'/') + 1));
-}
-
-void TForm1::Button3Click() {
-  TransferActive = false;
-  Edit1->clear();
-}
-
-void TForm1::BitBtn1Click() {
-  TransferActive = false;
-  Button1->setEnabled(true);
-  Button2->setEnabled(true);
-  BitBtn1->setEnabled(false);
-  ProgressBar1->hide();
-}
-
 void TForm1::EndOnSignal() {
-  if (transfers_running_ > 0) {
-    BitBtn1Click();
-    close_pending_ = true;
-    return;
-  }
-  close();
-  QCoreApplication::quit();  // also from inside the file dialog or a box
+  // Also from inside the file dialog or a box.
+  if (Behaviour.EndOnSignal()) QCoreApplication::quit();
 }
+
+std::u16string TForm1::NameText() {
+  const QString text = Edit1->text();
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+void TForm1::SetButtonsState(ButtonsState state) {
+  const bool idle = state == ButtonsState::Idle;
+  Button1->setEnabled(idle);
+  Button2->setEnabled(idle);
+  BitBtn1->setEnabled(!idle);
+}
+
+void TForm1::StartProgress(uint32_t maximum) {
+  // A range of 0..0 would turn the bar into a busy indicator; an empty file shows an
+  // empty bar instead.
+  ProgressBar1->setRange(0, maximum == 0 ? 1 : static_cast<int>(maximum));
+  ProgressBar1->setValue(0);
+  ProgressBar1->show();
+}
+
+void TForm1::SetProgressPosition(uint32_t position) { ProgressBar1->setValue(static_cast<int>(position)); }
+
+void TForm1::ProcessPendingEvents() { ProcessAllPendingEvents(); }
+
+void TForm1::ShowWarning(const std::string& text) { ShowWarningBox(this, QString::fromStdString(text)); }
+
+void TForm1::SetNameText(const std::filesystem::path& text) {
+  Edit1->setText(QFile::decodeName(QByteArray::fromStdString(text.native())));
+}
+
+void TForm1::HideProgress() { ProgressBar1->hide(); }
+
+std::optional<std::filesystem::path> TForm1::AskForFile() {
+  const std::optional<QString> name = OpenDialog1->Execute(this);
+  if (!name) return std::nullopt;
+  return std::filesystem::path(QFile::encodeName(*name).toStdString());
+}
+
+void TForm1::ShowDefaultErrorBox(const std::string& text) {
+  ::ShowDefaultErrorBox(this, QString::fromStdString(text));
+}
+
+void TForm1::CloseWindow() { close(); }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -124,9 +118,8 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // During a transfer the window stays and Stop keeps working; it closes when the
-  // transfer has returned.
-  if (transfers_running_ > 0) {
-    close_pending_ = true;
+  // transfer has ended.
+  if (!Behaviour.CloseRequested()) {
     event->ignore();
     return;
   }
@@ -143,5 +136,13 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !surface_pressed_) return QWidget::mouseReleaseEvent(event);
   surface_pressed_ = false;
   event->accept();
-  if (rect().contains(event->position().toPoint())) Handle(&TForm1::Button3Click);
+  if (rect().contains(event->position().toPoint())) Button3Click();
+}
+
+void ProcessAllPendingEvents() {
+  QCoreApplication::sendPostedEvents();
+  QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+  if (dispatcher == nullptr) return;
+  while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+  }
 }

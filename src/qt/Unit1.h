@@ -6,10 +6,13 @@
 
 #include <QWidget>
 
+#include "form_behaviour.h"
 #include "open_dialog.h"
 #include "ui_Unit1.h"
 
-class TForm1 : public QWidget, public Ui::TForm1 {
+// The window over Qt Widgets: a view of the form behaviour, which decides what each
+// handler does.
+class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   Q_OBJECT
 
  public:
@@ -17,18 +20,19 @@ class TForm1 : public QWidget, public Ui::TForm1 {
                   QWidget* parent = nullptr);
 
   // Transmit: the transfer procedure.
-  void Button1Click();
+  void Button1Click() { Behaviour.Transmit(); }
   // File: choose the file to send.
-  void Button2Click();
+  void Button2Click() { Behaviour.ChooseFile(); }
   // A left click on the window where no control takes it.
-  void Button3Click();
+  void Button3Click() { Behaviour.SurfaceClick(); }
   // Stop.
-  void BitBtn1Click();
-  // The session or the user asks the program to end (SIGTERM, SIGHUP, SIGINT): a running
-  // transfer ends as after Stop, trailer and all, and the window closes once it has.
+  void BitBtn1Click() { Behaviour.Stop(); }
+  // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop, trailer and all, and
+  // the window closes once it has; the program ends.
   void EndOnSignal();
 
   std::unique_ptr<OpenDialog> OpenDialog1;
+  FormBehaviour Behaviour{*this};
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -37,18 +41,29 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // Every handler runs here: an error that escapes it is shown in the default error box
-  // and the window goes on; a close asked for during a transfer happens after it.
-  void Handle(void (TForm1::*handler)());
+  // FormView
+  std::u16string NameText() override;
+  void SetButtonsState(ButtonsState state) override;
+  void StartProgress(uint32_t maximum) override;
+  void SetProgressPosition(uint32_t position) override;
+  void ProcessPendingEvents() override;
+  void ShowWarning(const std::string& text) override;
+  void SetNameText(const std::filesystem::path& text) override;
+  void HideProgress() override;
+  std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDefaultErrorBox(const std::string& text) override;
+  void CloseWindow() override;
+
   void ScaleControls();
 
   // The outer size the window asks for: 340 x 212 as designed, scaled like the controls.
   QSize designed_outer_size_{340, 212};
-  int transfers_running_ = 0;
-  bool close_pending_ = false;
   bool surface_pressed_ = false;
   bool outer_size_fitted_ = false;
 };
 
 // The one main window, set by start-up.
 extern TForm1* Form1;
+
+// Handles every pending event (posted events, input, paints) and returns when none is left.
+void ProcessAllPendingEvents();

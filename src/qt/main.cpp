@@ -2,6 +2,8 @@
 // until the window is closed.
 #include <QApplication>
 
+#include <QFile>
+
 #include "Unit1.h"
 #include "application_title.h"
 #include "message_boxes.h"
@@ -9,7 +11,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+  const std::filesystem::path program(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+  QCoreApplication::setApplicationName(QString::fromStdU16String(ApplicationTitle(program)));
   InstallDeviceErrorBox();
 
   TForm1 form;

@@ -17,7 +17,7 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
 
 }  // namespace
 
-void ShowDeviceErrorBox(const std::string& text) {
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
   ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
 }
 

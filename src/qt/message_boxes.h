@@ -5,11 +5,13 @@
 
 #include <QString>
 
+#include "ftd2xx_calls.h"
+
 class QWidget;
 
 // The device link's box: title "Error", error icon, one OK button that Enter and Escape
 // both press; application-modal.
-void ShowDeviceErrorBox(const std::string& text);
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 
 // Makes ShowDeviceErrorBox the device link's box.
 void InstallDeviceErrorBox();

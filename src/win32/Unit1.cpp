@@ -9,7 +9,6 @@
 
 #include "error_boxes.h"
 #include "resource_ids.h"
-#include "transfer.h"
 
 TForm1* Form1 = nullptr;
 
@@ -24,50 +23,6 @@ constexpr int kDesignedFontHeight = 13;
 
 // The longest full path the file dialog returns is 259 characters and the NUL.
 constexpr DWORD kFileNameBufferSize = 260;
-
-// The transfer's view of Form1.
-class Form1TransferWindow : public TransferWindow {
- public:
-  explicit Form1TransferWindow(TForm1& form) : form_(form) {}
-
-  std::u16string NameText() override {
-    const int length = GetWindowTextLengthW(form_.Edit1());
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(form_.Edit1(), text.data(), length + 1)));
-    return std::u16string(text.begin(), text.end());
-  }
-
-  void SetButtonsState(ButtonsState state) override { form_.SetButtonsEnabled(state == ButtonsState::Idle); }
-
-  void StartProgress(uint32_t maximum) override {
-    SendMessageW(form_.ProgressBar1(), PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
-    SendMessageW(form_.ProgressBar1(), PBM_SETPOS, 0, 0);
-    ShowWindow(form_.ProgressBar1(), SW_SHOWNA);
-  }
-
-  void SetProgressPosition(uint32_t position) override {
-    SendMessageW(form_.ProgressBar1(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-  }
-
-  void ShowWarning(const std::string& text) override { ShowWarningBox(form_.Handle(), text); }
-
-  void ProcessPendingEvents() override {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        // Ends the program once the transfer has returned.
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return;
-      }
-      if (IsDialogMessageW(form_.Handle(), &message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-
- private:
-  TForm1& form_;
-};
 
 }  // namespace
 
@@ -84,7 +39,15 @@ HWND TForm1::Button2() const { return GetDlgItem(handle_, IDC_BUTTON2); }
 HWND TForm1::ProgressBar1() const { return GetDlgItem(handle_, IDC_PROGRESSBAR1); }
 HWND TForm1::BitBtn1() const { return GetDlgItem(handle_, IDC_BITBTN1); }
 
-void TForm1::SetButtonsEnabled(bool idle) {
+std::u16string TForm1::NameText() {
+  const int length = GetWindowTextLengthW(Edit1());
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(Edit1(), text.data(), length + 1)));
+  return std::u16string(text.begin(), text.end());
+}
+
+void TForm1::SetButtonsState(ButtonsState state) {
+  const bool idle = state == ButtonsState::Idle;
   EnableWindow(Button1(), idle);
   EnableWindow(Button2(), idle);
   EnableWindow(BitBtn1(), !idle);
@@ -95,20 +58,37 @@ void TForm1::SetButtonsEnabled(bool idle) {
   }
 }
 
-void TForm1::Button1Click(HWND) {
-  Form1TransferWindow window(*this);
-  in_transfer_ = true;
-  TransferActive = true;
-  try {
-    RunTransfer(window);
-  } catch (...) {
-    in_transfer_ = false;
-    throw;
-  }
-  in_transfer_ = false;
+void TForm1::StartProgress(uint32_t maximum) {
+  SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
+  SendMessageW(ProgressBar1(), PBM_SETPOS, 0, 0);
+  ShowWindow(ProgressBar1(), SW_SHOWNA);
 }
 
-void TForm1::Button2Click(HWND) {
+void TForm1::SetProgressPosition(uint32_t position) {
+  SendMessageW(ProgressBar1(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void TForm1::ProcessPendingEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Ends the program once the transfer has returned.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (IsDialogMessageW(handle_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void TForm1::ShowWarning(const std::string& text) { ShowWarningBox(handle_, text); }
+
+void TForm1::SetNameText(const std::filesystem::path& text) { SetWindowTextW(Edit1(), text.c_str()); }
+
+void TForm1::HideProgress() { ShowWindow(ProgressBar1(), SW_HIDE); }
+
+std::optional<std::filesystem::path> TForm1::AskForFile() {
   wchar_t file_name[kFileNameBufferSize] = {};
   last_file_name_.copy(file_name, kFileNameBufferSize - 1);
   OPENFILENAMEW dialog = {};
@@ -121,39 +101,14 @@ void TForm1::Button2Click(HWND) {
   dialog.lpstrInitialDir = L"E:\\МУЗЫКА";
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   // A cancel, or any failure (a path too long for the buffer among them), changes nothing.
-  if (!GetOpenFileNameW(&dialog)) return;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
   last_file_name_ = file_name;
-
-  const DWORD size = GetFullPathNameW(file_name, 0, nullptr, nullptr);
-  std::wstring full(size, L'\0');
-  full.resize(GetFullPathNameW(file_name, size, full.data(), nullptr));
-  ChosenFilePath = full.empty() ? std::filesystem::path(file_name) : std::filesystem::path(full);
-
-  const std::wstring chosen = file_name;
-  const size_t separator = chosen.find_last_of(L"\\:");
-  SetWindowTextW(Edit1(), chosen.substr(separator == std::wstring::npos ? 0 : separator + 1).c_str());
+  return std::filesystem::path(file_name);
 }
 
-void TForm1::Button3Click(HWND) {
-  TransferActive = false;
-  SetWindowTextW(Edit1(), L"");
-}
+void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBox(handle_, text); }
 
-void TForm1::BitBtn1Click(HWND) {
-  TransferActive = false;
-  SetButtonsEnabled(true);
-  ShowWindow(ProgressBar1(), SW_HIDE);
-}
-
-template <typename Handler>
-void TForm1::Run(Handler handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowDefaultErrorBox(handle_, error.what());
-  }
-  if (close_requested_ && !in_transfer_) DestroyWindow(handle_);
-}
+void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -173,7 +128,7 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
       return TRUE;
     case WM_LBUTTONDOWN:
-      Run([this] { Button3Click(handle_); });
+      Button3Click(handle_);
       return TRUE;
     case WM_SIZE:
       UpdateScrollBars();
@@ -185,7 +140,9 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       Scroll(SB_VERT, LOWORD(wparam));
       return TRUE;
     case WM_CLOSE:
-      OnClose();
+      // During a transfer the window stays and Stop keeps working; it closes once the
+      // transfer has ended.
+      if (Behaviour.CloseRequested()) DestroyWindow(handle_);
       return TRUE;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -226,21 +183,11 @@ void TForm1::OnInitDialog() {
 void TForm1::OnCommand(int id, int code, HWND control) {
   if (code != BN_CLICKED) return;
   switch (id) {
-    case IDC_BUTTON1: Run([&] { Button1Click(control); }); break;
-    case IDC_BUTTON2: Run([&] { Button2Click(control); }); break;
-    case IDC_BITBTN1: Run([&] { BitBtn1Click(control); }); break;
+    case IDC_BUTTON1: Button1Click(control); break;
+    case IDC_BUTTON2: Button2Click(control); break;
+    case IDC_BITBTN1: BitBtn1Click(control); break;
     default: break;  // Enter and Escape (IDOK, IDCANCEL) press nothing
   }
-}
-
-void TForm1::OnClose() {
-  // During a transfer the window stays and Stop keeps working; the program ends once the
-  // transfer has returned.
-  if (in_transfer_) {
-    close_requested_ = true;
-    return;
-  }
-  DestroyWindow(handle_);
 }
 
 void TForm1::UpdateScrollBars() {

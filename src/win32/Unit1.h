@@ -6,7 +6,11 @@
 
 #include <string>
 
-class TForm1 {
+#include "form_behaviour.h"
+
+// The window over the Win32 API: a view of the form behaviour, which decides what each
+// handler does.
+class TForm1 : private FormView {
  public:
   // Creates the window at its designed position and size and shows it with show_command.
   TForm1(HINSTANCE instance, int show_command);
@@ -15,10 +19,10 @@ class TForm1 {
 
   HWND Handle() const { return handle_; }
 
-  void Button1Click(HWND sender);
-  void Button2Click(HWND sender);
-  void Button3Click(HWND sender);
-  void BitBtn1Click(HWND sender);
+  void Button1Click(HWND) { Behaviour.Transmit(); }
+  void Button2Click(HWND) { Behaviour.ChooseFile(); }
+  void Button3Click(HWND) { Behaviour.SurfaceClick(); }
+  void BitBtn1Click(HWND) { Behaviour.Stop(); }
 
   HWND Button1() const;
   HWND Edit1() const;
@@ -26,26 +30,32 @@ class TForm1 {
   HWND ProgressBar1() const;
   HWND BitBtn1() const;
 
-  // Idle: Transmit and File enabled, Stop disabled; Transferring: the reverse.
-  void SetButtonsEnabled(bool idle);
+  FormBehaviour Behaviour{*this};
 
  private:
+  // FormView
+  std::u16string NameText() override;
+  void SetButtonsState(ButtonsState state) override;
+  void StartProgress(uint32_t maximum) override;
+  void SetProgressPosition(uint32_t position) override;
+  void ProcessPendingEvents() override;
+  void ShowWarning(const std::string& text) override;
+  void SetNameText(const std::filesystem::path& text) override;
+  void HideProgress() override;
+  std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDefaultErrorBox(const std::string& text) override;
+  void CloseWindow() override;
+
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnInitDialog();
   void OnCommand(int id, int code, HWND control);
-  void OnClose();
-  // Runs a handler; an error that escapes it is shown in the default error box.
-  template <typename Handler>
-  void Run(Handler handler);
   void UpdateScrollBars();
   void Scroll(int bar, int request);
 
   HWND handle_ = nullptr;
   SIZE extent_{};  // the area the controls occupy, in client pixels at scroll position 0
   bool updating_scroll_bars_ = false;
-  bool in_transfer_ = false;
-  bool close_requested_ = false;
   std::wstring last_file_name_;  // offered again by the next file dialog
 };
 

@@ -1,5 +1,9 @@
 #include "error_boxes.h"
 
+#include <filesystem>
+
+#include "application_title.h"
+
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
@@ -19,13 +23,11 @@ std::wstring ApplicationTitle() {
     }
     path.resize(path.size() * 2);
   }
-  std::wstring title = path.substr(path.find_last_of(L"\\/:") + 1);
-  title = title.substr(0, title.find(L'.'));
-  if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
-  return title;
+  const std::u16string title = ::ApplicationTitle(std::filesystem::path(path));
+  return std::wstring(title.begin(), title.end());
 }
 
-void ShowDeviceErrorBox(const std::string& text) {
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
   MessageBoxW(nullptr, Widen(text).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }
 

@@ -5,15 +5,16 @@
 
 #include <string>
 
+#include "ftd2xx_calls.h"
+
 // UTF-8, as the core's texts are, to the wide text of the Win32 calls.
 std::wstring Widen(const std::string& text);
 
-// The program file's name without folder and without anything from its first full stop
-// on, first character as stored, the rest in lower case: "Zagruzchik".
+// The title of the running program, by its file's name: "Zagruzchik".
 std::wstring ApplicationTitle();
 
 // The device link's box: title "Error", error icon, one OK, modal for the whole program.
-void ShowDeviceErrorBox(const std::string& text);
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 
 // The box for an error that escapes a handler: the text and a full stop, the
 // application's title, the error icon, one OK.

@@ -11,7 +11,7 @@
 #include <future>
 #include <iterator>
 
-#include "D2XXUnit.h"
+#include "core_state.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
 #include "run_send.h"
@@ -40,11 +40,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 class SendTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake::Reset();
-    D2XXUnit::DeviceHandle = nullptr;
-    D2XXUnit::ErrorReportEnabled = true;
-  }
+  void SetUp() override { ResetCoreState(); }
 
   TempDir dir;
 };

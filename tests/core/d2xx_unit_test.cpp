@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core_state.h"
 #include "ftd2xx_double.h"
 
 namespace {
@@ -10,14 +11,8 @@ namespace fake = ftd2xx_double;
 
 class DeviceLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake::Reset();
-    D2XXUnit::DeviceHandle = nullptr;
-    D2XXUnit::ErrorReportEnabled = true;
-    D2XXUnit::LastWriteStatus = FT_OK;
-    D2XXUnit::SetMessageBox([this](const std::string& text) { boxes.push_back(text); });
-  }
-  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
+  void SetUp() override { ResetCoreState(&boxes); }
+  void TearDown() override { ResetCoreState(); }
 
   std::vector<std::string> boxes;
 };
@@ -53,7 +48,7 @@ TEST_F(DeviceLinkTest, EachOperationCallsItsDriverCallAndShowsItsCaption) {
       {"FT_ResetDevice", [] { D2XXUnit::Reset_Device(); }, "FT_ResetDevice"},
       {"FT_SetBaudRate", [] { D2XXUnit::Set_Device_Baud_Rate(); }, "FT_SetBaudRate"},
       {"FT_SetTimeouts", [] { D2XXUnit::Set_Device_Timeouts(1000, 500); }, "FT_SetTimeouts"},
-      {"FT_Write", [] { D2XXUnit::Write_Out_Buffer(10); }, "FT_Write"},
+      {"FT_Write", [] { D2XXUnit::Write_Out_Buffer(std::vector<uint8_t>(10).data(), 10); }, "FT_Write"},
   };
   for (const Case& c : cases) {
     fake::Reset();
@@ -73,14 +68,16 @@ TEST_F(DeviceLinkTest, ArgumentsReachTheDriver) {
   D2XXUnit::Set_Device_Baud_Rate();
   D2XXUnit::Set_Device_Timeouts(1000, 500);
   D2XXUnit::Close_Device();
-  D2XXUnit::Reset_Device();  // after a close the handle is passed on as it stands
+  EXPECT_EQ(D2XXUnit::DeviceHandle, nullptr);  // a closed device's handle is spent
+  D2XXUnit::Reset_Device();
 
   ASSERT_EQ(fake::calls.size(), 5u);
   EXPECT_EQ(fake::calls[0].text, "USB <-> Serial");
   EXPECT_EQ(fake::calls[0].args, std::vector<uint64_t>{2});
   EXPECT_EQ(fake::calls[1].args, std::vector<uint64_t>{921600});
   EXPECT_EQ(fake::calls[2].args, (std::vector<uint64_t>{1000, 500}));
-  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(fake::calls[i].handle, handle);
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(fake::calls[i].handle, handle);
+  EXPECT_EQ(fake::calls[4].handle, nullptr);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -97,17 +94,34 @@ TEST_F(DeviceLinkTest, NoBoxWhileReportingIsOffOrForStatusZero) {
   fake::status["FT_ResetDevice"] = FT_IO_ERROR;
   fake::writes[0] = {FT_IO_ERROR, 3};
   EXPECT_EQ(D2XXUnit::Reset_Device(), FT_IO_ERROR);
-  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(10), 3u);
+  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(std::vector<uint8_t>(10).data(), 10), 3u);
   EXPECT_EQ(D2XXUnit::LastWriteStatus, FT_IO_ERROR);
   D2XXUnit::ErrorReportEnabled = true;
   D2XXUnit::Report_Device_Error("FT_Write", FT_OK);
+  {
+    const D2XXUnit::ErrorReportSuspended quiet;
+    D2XXUnit::Reset_Device();
+    {
+      const D2XXUnit::ErrorReportSuspended nested;
+    }
+    EXPECT_FALSE(D2XXUnit::ErrorReportEnabled);
+  }
+  EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DeviceLinkTest, WriteSendsTheLeadingBytesOfOutBuffer) {
-  for (int i = 0; i < 5; ++i) D2XXUnit::OutBuffer[i] = static_cast<uint8_t>(0xA0 + i);
-  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(5), 5u);
-  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(0), 0u);
+TEST_F(DeviceLinkTest, TheBoxCarriesTheDriversStatus) {
+  std::vector<FT_STATUS> statuses;
+  D2XXUnit::SetMessageBox([&](const std::string&, FT_STATUS status) { statuses.push_back(status); });
+  fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED;
+  D2XXUnit::Open_USB_Device_By_Device_Description("USB <-> Serial");
+  EXPECT_EQ(statuses, std::vector<FT_STATUS>{FT_DEVICE_NOT_OPENED});
+}
+
+TEST_F(DeviceLinkTest, WriteSendsTheLeadingBytesOfTheBuffer) {
+  const uint8_t out_buffer[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(out_buffer, 5), 5u);
+  EXPECT_EQ(D2XXUnit::Write_Out_Buffer(out_buffer, 0), 0u);
   EXPECT_EQ(fake::write_sizes, (std::vector<uint32_t>{5, 0}));
   EXPECT_EQ(fake::written, (std::vector<uint8_t>{0xA0, 0xA1, 0xA2, 0xA3, 0xA4}));
   EXPECT_EQ(D2XXUnit::LastWriteStatus, FT_OK);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "D2XXUnit.h"
+#include "core_state.h"
 #include "expected_stream.h"
 #include "file_layer.h"
 #include "ftd2xx_double.h"
@@ -57,15 +58,17 @@ class FakeWindow : public TransferWindow {
 class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::Reset();
-    D2XXUnit::DeviceHandle = nullptr;
-    D2XXUnit::ErrorReportEnabled = true;
+    ResetCoreState(&boxes);
     TransferActive = true;  // as Transmit sets it
     ChosenFilePath.clear();
-    boxes.clear();
-    D2XXUnit::SetMessageBox([this](const std::string& text) { boxes.push_back(text); });
   }
-  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
+  void TearDown() override { ResetCoreState(); }
+
+  TransferResult Run(UploadTarget& target) { return RunTransfer(window, target, ChosenFilePath, TransferActive); }
+  TransferResult Run() {
+    DeviceTarget device;
+    return Run(device);
+  }
 
   Bytes Choose(size_t size, const char* file_name = "track01.mp3") {
     Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
@@ -92,6 +95,9 @@ class TransferTest : public ::testing::Test {
   TempDir dir;
   FakeWindow window;
   std::vector<std::string> boxes;
+  // What the window's Transmit hands the transfer.
+  inline static std::atomic<bool> TransferActive{false};
+  std::filesystem::path ChosenFilePath;
 };
 
 TEST_F(TransferTest, StreamsAreByteExact) {
@@ -101,7 +107,7 @@ TEST_F(TransferTest, StreamsAreByteExact) {
     window = FakeWindow();
     const Bytes data = Choose(size);
 
-    EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+    EXPECT_EQ(Run(), TransferResult::Completed);
 
     EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
     EXPECT_EQ(fake::write_sizes, WriteSizes(size, size));
@@ -117,7 +123,7 @@ TEST_F(TransferTest, StreamsAreByteExact) {
 TEST_F(TransferTest, CyrillicNameGoesOutInWindows1251) {
   const Bytes data = Choose(10, "Песня01.mp3");
   window.name = u"Песня01.mp3";
-  RunTransfer(window);
+  Run();
   EXPECT_EQ(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF" "01 ", data));
 }
 
@@ -126,7 +132,7 @@ TEST_F(TransferTest, DeviceCallsInOrderWithReportingOnlyForTheSetUp) {
   std::vector<bool> reporting_during_writes;
   fake::on_write = [&](size_t) { reporting_during_writes.push_back(D2XXUnit::ErrorReportEnabled); };
 
-  RunTransfer(window);
+  Run();
 
   EXPECT_EQ(fake::CallNames(),
             (std::vector<std::string>{"FT_OpenEx", "FT_ResetDevice", "FT_SetBaudRate", "FT_SetTimeouts", "FT_Write",
@@ -162,7 +168,7 @@ TEST_F(TransferTest, StopOrWindowClickEndsTheDataAfterTheCurrentBlock) {
       if (pass == 2) c.action(window);
     };
 
-    EXPECT_EQ(RunTransfer(window), TransferResult::Stopped);
+    EXPECT_EQ(Run(), TransferResult::Stopped);
 
     EXPECT_EQ(fake::written, expected::Stream("track01 ", Bytes(data.begin(), data.begin() + 2 * kBlock),
                                               5 * kBlock));
@@ -185,27 +191,12 @@ TEST_F(TransferTest, StopBeforeTheDataSendsNoDataBlock) {
     };
 
     // An empty file has nothing to cut: it is complete.
-    EXPECT_EQ(RunTransfer(window), size == 0 ? TransferResult::Completed : TransferResult::Stopped);
+    EXPECT_EQ(Run(), size == 0 ? TransferResult::Completed : TransferResult::Stopped);
 
     EXPECT_EQ(fake::written, expected::Stream("track01 ", {}, static_cast<uint32_t>(size)));
     EXPECT_EQ(fake::write_sizes, (std::vector<uint32_t>{256, 8, 4, 16384}));
     ExpectClosedAndIdle();
   }
-}
-
-TEST_F(TransferTest, TransmitDuringATransferIsIgnored) {
-  Choose(3 * kBlock);
-  size_t calls_before = 0;
-  window.on_events = [&](int pass) {
-    if (pass != 1) return;
-    calls_before = fake::calls.size();
-    EXPECT_EQ(RunTransfer(window), TransferResult::NotStarted);
-    EXPECT_EQ(fake::calls.size(), calls_before);
-  };
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
-  EXPECT_EQ(window.progress_starts, 1);
-  // Once the transfer has ended, Transmit works again.
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
 }
 
 TEST_F(TransferTest, DeviceSetUpFailureSendsNothingAndIsReportedEveryTime) {
@@ -230,7 +221,7 @@ TEST_F(TransferTest, DeviceSetUpFailureSendsNothingAndIsReportedEveryTime) {
     fake::status[c.call] = c.status;
 
     for (int run = 1; run <= 2; ++run) {
-      EXPECT_EQ(RunTransfer(window), TransferResult::DeviceSetupFailed);
+      EXPECT_EQ(Run(), TransferResult::DeviceSetupFailed);
       EXPECT_EQ(boxes, std::vector<std::string>(run, c.box));
     }
     EXPECT_TRUE(fake::write_sizes.empty());
@@ -267,7 +258,7 @@ TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
     Choose(100000);
     fake::writes[c.write] = c.script;
 
-    EXPECT_EQ(RunTransfer(window), TransferResult::WriteFailed);
+    EXPECT_EQ(Run(), TransferResult::WriteFailed);
 
     EXPECT_EQ(fake::write_sizes.size(), c.write + 1);  // nothing after the failed write
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
@@ -295,7 +286,7 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
     window = FakeWindow();
     ChosenFilePath = c.path;
     try {
-      RunTransfer(window);
+      Run();
       ADD_FAILURE() << "no IoError";
     } catch (const IoError& error) {
       EXPECT_EQ(error.kind(), c.kind);
@@ -307,7 +298,7 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
   }
   // The next transfer runs as usual.
   Choose(10);
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(Run(), TransferResult::Completed);
 }
 
 TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
@@ -316,7 +307,7 @@ TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
     if (index == 3) std::filesystem::resize_file(ChosenFilePath, 40000);
   };
 
-  EXPECT_EQ(RunTransfer(window), TransferResult::FileChanged);
+  EXPECT_EQ(Run(), TransferResult::FileChanged);
 
   EXPECT_EQ(fake::written, expected::Stream("track01 ", Bytes(data.begin(), data.begin() + 40000), 4 * kBlock));
   EXPECT_EQ(boxes, std::vector<std::string>{"The file changed while it was being sent: it ended after 40000 of the "
@@ -333,7 +324,7 @@ TEST_F(TransferTest, FailedCloseAfterACompleteStreamIsOnlyAWarning) {
     if (index == 5) failing_calls::FailNextClose(EIO);  // with the trailer: the input's close is next
   };
 
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(Run(), TransferResult::Completed);
 
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
   EXPECT_TRUE(boxes.empty());
@@ -348,7 +339,7 @@ TEST_F(TransferTest, FileThatGrowsSendsOnlyTheAnnouncedLength) {
   fake::on_write = [&](size_t index) {
     if (index == 3) dir.Write("track01.mp3", expected::Pattern(3 * kBlock, 99));
   };
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(Run(), TransferResult::Completed);
   Bytes announced = data;
   const Bytes grown = expected::Pattern(3 * kBlock, 99);
   std::copy(grown.begin() + kBlock, grown.begin() + kBlock + 10, announced.begin() + kBlock);
@@ -358,7 +349,7 @@ TEST_F(TransferTest, FileThatGrowsSendsOnlyTheAnnouncedLength) {
 TEST_F(TransferTest, EmptyNameDoesNothing) {
   Choose(10);
   window.name.clear();
-  EXPECT_EQ(RunTransfer(window), TransferResult::NotStarted);
+  EXPECT_EQ(Run(), TransferResult::NotStarted);
   EXPECT_TRUE(fake::calls.empty());
   EXPECT_TRUE(window.button_history.empty());
 }
@@ -366,14 +357,14 @@ TEST_F(TransferTest, EmptyNameDoesNothing) {
 TEST_F(TransferTest, ReadOnlyFileIsSent) {
   const Bytes data = Choose(300);
   std::filesystem::permissions(ChosenFilePath, std::filesystem::perms::owner_read);
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);
+  EXPECT_EQ(Run(), TransferResult::Completed);
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
 }
 
 TEST_F(TransferTest, FileOf2GiBIsRefusedBeforeTheDeviceIsOpened) {
   ChosenFilePath = dir.Write("huge.mp3", {});
   std::filesystem::resize_file(ChosenFilePath, 0x80000000ull);
-  EXPECT_EQ(RunTransfer(window), TransferResult::FileTooLarge);
+  EXPECT_EQ(Run(), TransferResult::FileTooLarge);
   EXPECT_TRUE(fake::calls.empty());
   EXPECT_EQ(boxes, std::vector<std::string>{"The file is too large to send: it has 2147483648 bytes, and the device "
                                             "takes at most 2147483647 bytes (just under 2 GiB)."});
@@ -388,7 +379,7 @@ namespace {
 class UnopenableTarget : public UploadTarget {
  public:
   bool Open() override { throw FileError(FileErrorKind::AccessDenied, 5); }
-  uint32_t Write(uint32_t, FT_STATUS*) override { return 0; }
+  WriteResult Write(const uint8_t*, uint32_t) override { return {}; }
   void PrepareTrailer() override {}
   void Close() override { ++closes; }
   int closes = 0;
@@ -397,10 +388,10 @@ class UnopenableTarget : public UploadTarget {
 TEST_F(TransferTest, TargetThatCannotBeOpenedLeavesTheWindowIdle) {
   Choose(10);
   UnopenableTarget target;
-  EXPECT_THROW(RunTransfer(window, target), IoError);
+  EXPECT_THROW(Run(target), IoError);
   EXPECT_EQ(target.closes, 0);
   EXPECT_EQ(window.buttons, ButtonsState::Idle);
-  EXPECT_EQ(RunTransfer(window), TransferResult::Completed);  // and Transmit works again
+  EXPECT_EQ(Run(), TransferResult::Completed);  // and Transmit works again
 }
 
 }  // namespace

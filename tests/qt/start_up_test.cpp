@@ -1,11 +1,10 @@
-// What start-up puts in place: the application's title, the error boxes, the file dialog's
-// settings, and the scaling of the controls.
+// What start-up puts in place: the error boxes, the file dialog's settings, and the scaling
+// of the controls.
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "D2XXUnit.h"
-#include "application_title.h"
 #include "form_scaling.h"
 #include "message_boxes.h"
 #include "open_dialog.h"
@@ -16,28 +15,11 @@ class StartUpTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void applicationTitle_data() {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("Linux program") << "/usr/bin/zagruzchik" << "zagruzchik";
-    QTest::newRow("Windows program") << "Zagruzchik.exe" << "Zagruzchik";
-    QTest::newRow("from the first full stop on") << "/opt/ZAGRUZCHIK.Tar.GZ" << "Zagruzchik";
-    QTest::newRow("full stop in a folder") << "/home/a.b/Send" << "Send";
-    QTest::newRow("Cyrillic") << "/opt/ЗАГРУЗЧИК" << "Загрузчик";
-    QTest::newRow("nothing before the full stop") << "/opt/.hidden" << "";
-  }
-
-  void applicationTitle() {
-    QFETCH(QString, program);
-    QFETCH(QString, title);
-    QCOMPARE(ApplicationTitle(program), title);
-  }
-
   void errorBoxes() {
     QCoreApplication::setApplicationName("zagruzchik");
     InstallDeviceErrorBox();
     BoxWatcher watcher;
-    D2XXUnit::ShowErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....");
+    D2XXUnit::ShowErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
     ShowDefaultErrorBox(nullptr, "File access denied");
     D2XXUnit::SetMessageBox(nullptr);
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "D2XXUnit.h"
+#include "core_state.h"
 #include "Unit1.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
@@ -39,13 +40,7 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    fake::Reset();
-    D2XXUnit::DeviceHandle = nullptr;
-    D2XXUnit::ErrorReportEnabled = true;
-    TransferActive = false;
-    ChosenFilePath.clear();
-    device_boxes_.clear();
-    D2XXUnit::SetMessageBox([this](const std::string& text) { device_boxes_.push_back(text); });
+    ResetCoreState(&device_boxes_);
     auto dialog = std::make_unique<ScriptedDialog>();
     dialog_ = dialog.get();
     form_ = std::make_unique<TForm1>(std::move(dialog));
@@ -56,7 +51,7 @@ class WindowTest : public QObject {
 
   void cleanup() {
     form_.reset();
-    D2XXUnit::SetMessageBox(nullptr);
+    ResetCoreState();
   }
 
   void controlTable_data() {
@@ -116,8 +111,8 @@ class WindowTest : public QObject {
     QCOMPARE(bar->maximum(), 100);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
-    QVERIFY(ChosenFilePath.empty());
-    QVERIFY(!TransferActive);
+    QVERIFY(form_->Behaviour.ChosenFilePath.empty());
+    QVERIFY(!form_->Behaviour.TransferActive);
   }
 
   void focusAndTabOrder() {
@@ -172,12 +167,12 @@ class WindowTest : public QObject {
     QFETCH(QString, answer);
     QFETCH(QString, path);
     QFETCH(QString, name);
-    ChosenFilePath = "/earlier/choice.mp3";
+    form_->Behaviour.ChosenFilePath = "/earlier/choice.mp3";
     form_->Edit1->setText("choice.mp3");
     if (!cancelled) dialog_->answer = answer;
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     QCOMPARE(dialog_->shown, 1);
-    QCOMPARE(QString::fromStdString(ChosenFilePath.string()), path);
+    QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
     QCOMPARE(form_->Edit1->text(), name);
   }
 
@@ -281,16 +276,16 @@ class WindowTest : public QObject {
     QFETCH(int, button);
     QFETCH(bool, clears);
     form_->resize(500, 320);
-    ChosenFilePath = "/music/track01.mp3";
+    form_->Behaviour.ChosenFilePath = "/music/track01.mp3";
     form_->Edit1->setText("track01.mp3");
-    TransferActive = true;
+    form_->Behaviour.TransferActive = true;
     QWidget* widget =
         target == "viewport" ? form_->ScrollBox->viewport() : form_->findChild<QWidget*>(target);
     QTest::mouseClick(widget, static_cast<Qt::MouseButton>(button), {}, pos);
 
     QCOMPARE(form_->Edit1->text().isEmpty(), clears);
-    QCOMPARE(TransferActive, !clears);
-    QCOMPARE(ChosenFilePath, std::filesystem::path("/music/track01.mp3"));
+    QCOMPARE(form_->Behaviour.TransferActive.load(), !clears);
+    QCOMPARE(form_->Behaviour.ChosenFilePath, std::filesystem::path("/music/track01.mp3"));
     QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
     if (clears) {
       // With the name field empty, Transmit does nothing.

@@ -216,6 +216,38 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
     EXPECT_EQ(program.WaitForExit(20s), 0u);
     EXPECT_EQ(Captured(), expected::Stream("long    ", data));
   }
+  fs::remove(output_);
+  fs::remove(log_);
+  {
+    // Close, then Stop and Transmit, all handled in one pass between two blocks: the
+    // window stays until the trailer has gone out and the device is closed.
+    Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"}}));
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.ChooseFile(file.wstring());
+    program.Click(IDC_BUTTON1);
+    ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + kBlock; }));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    for (int id : {IDC_BITBTN1, IDC_BUTTON1}) {
+      PostMessageW(form, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(program.Control(id)));
+    }
+    bool window_kept = true;
+    EXPECT_TRUE(WaitFor([&] {
+      const bool window_there = IsWindow(form);
+      const bool device_closed = DeviceClosed();
+      window_kept = window_kept && (window_there || device_closed);
+      return device_closed;
+    }));
+    EXPECT_TRUE(window_kept);
+    EXPECT_EQ(program.WaitForExit(20s), 0u);
+    const Bytes captured = Captured();
+    ASSERT_GT(captured.size(), kHeader + 16384);
+    const size_t sent = captured.size() - kHeader - 16384;
+    EXPECT_LT(sent, data.size());
+    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
+                                         static_cast<uint32_t>(data.size())));
+    EXPECT_EQ(Calls().find("FT_OpenEx", Calls().find("FT_OpenEx") + 1), std::string::npos);  // one transfer
+  }
 }
 
 // The device's failures reach the user in the device link's box, titled "Error".

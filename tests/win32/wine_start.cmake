@@ -1,4 +1,4 @@
-# Read by ctest before the core suite's tests are listed, which runs them: makes the test
+# Read by ctest before a suite's tests are listed, which runs them: makes the test
 # run's Wine prefix and display first, as listing under a fresh prefix takes longer than
 # the listing may.
 execute_process(COMMAND "@WINE_RUN@" --state "@WINE_STATE@" --display OUTPUT_QUIET RESULT_VARIABLE result)

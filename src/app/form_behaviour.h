@@ -1,0 +1,50 @@
+// What the main window does, the same for every toolkit: Transmit with its running and
+// close-pending state, Stop, the click on the window's surface, File, closing. Each
+// handler runs guarded: an error that escapes it goes to the default error box, and the
+// window goes on. A close asked for during a transfer (the close button, a termination
+// signal) happens once the transfer has ended, trailer and device close included.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+
+#include "form_view.h"
+
+class FormBehaviour {
+ public:
+  explicit FormBehaviour(FormView& view);
+  FormBehaviour(const FormBehaviour&) = delete;
+  FormBehaviour& operator=(const FormBehaviour&) = delete;
+
+  // Transmit: sends ChosenFilePath to the device. Ignored while a transfer runs.
+  void Transmit();
+  // File: the dialog; the chosen file becomes ChosenFilePath and its name the name text.
+  void ChooseFile();
+  // A click on the window's surface: ends a running transfer's data after the current
+  // block and empties the name field.
+  void SurfaceClick();
+  // Stop: ends a running transfer's data after the current block; the buttons are Idle
+  // at once and the progress bar is hidden.
+  void Stop();
+  // The close button: true when the window may close now; during a transfer false, and
+  // the window closes once the transfer has ended.
+  bool CloseRequested();
+  // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop and the window closes
+  // after it. True when the window was closed at once (no transfer was running).
+  bool EndOnSignal();
+
+  bool TransferRunning() const { return running_; }
+
+  // True while the data loop may go on; Stop and the surface click clear it.
+  std::atomic<bool> TransferActive{false};
+  // The full path of the chosen file; empty until a file is chosen.
+  std::filesystem::path ChosenFilePath;
+
+ private:
+  template <typename Handler>
+  void Guarded(Handler handler);
+
+  FormView& view_;
+  bool running_ = false;
+  bool close_pending_ = false;
+};
