@@ -77,11 +77,9 @@ void PrintOutcome(TransferResult result, const SendOptions& options, const std::
     std::string where;
     if (options.output) where = *options.output == "-" ? " to standard output" : " to " + *options.output;
     const double seconds = progress.Seconds();
-    char short_time[32];
-    std::snprintf(short_time, sizeof short_time, "%.1f s", seconds);
     std::fprintf(stderr, "Sent \"%s\" as \"%s\"%s: %s bytes in %s (%s).\n", Printable(options.file).c_str(),
                  Printable(NameFieldText(name)).c_str(), Printable(where).c_str(), sent.c_str(),
-                 seconds < 60 ? short_time : progress_text::Duration(seconds).c_str(),
+                 progress_text::Elapsed(seconds).c_str(),
                  progress_text::Rate(seconds > 0 ? window.position() / seconds : 0).c_str());
   } else if (result == TransferResult::Stopped) {
     std::fprintf(stderr, "Stopped after %s of %s bytes; the closing zero bytes went out.\n", sent.c_str(),
