@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "chosen_file.h"
+#include "file_layer.h"
 
 FormBehaviour::FormBehaviour(FormView& view) : view_(view) {}
 
@@ -30,7 +31,13 @@ void FormBehaviour::Transmit() {
     } running(running_);
     TransferActive = true;
     DeviceTarget device;
-    RunTransfer(view_, device, ChosenFilePath, TransferActive);
+    StatusTap window(view_, status_);
+    try {
+      window.Ended(RunTransfer(window, device, ChosenFilePath, TransferActive));
+    } catch (const IoError& error) {
+      window.Failed(error.kind());
+      throw;
+    }
   });
 }
 
@@ -40,7 +47,16 @@ void FormBehaviour::ChooseFile() {
     if (!chosen) return;
     ChosenFilePath = FullPath(*chosen);
     view_.SetNameText(AnnouncedName(*chosen));
+    status_.FileChosen(view_.NameText());
   });
+}
+
+void FormBehaviour::NameEdited() {
+  Guarded([this] { status_.NameEdited(view_.NameText()); });
+}
+
+void FormBehaviour::PresenceChanged(Presence presence) {
+  Guarded([this, presence] { status_.PresenceChanged(presence); });
 }
 
 void FormBehaviour::SurfaceClick() {

@@ -1,5 +1,6 @@
 // What the main window does, the same for every toolkit: Transmit with its running and
-// close-pending state, Stop, the click on the window's surface, File, closing. Each
+// close-pending state, Stop, the click on the window's surface, File, closing, and what
+// the status area says. Each
 // handler runs guarded: an error that escapes it goes to the default error box, and the
 // window goes on. A close asked for during a transfer (the close button, a termination
 // signal) happens once the transfer has ended, trailer and device close included.
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "form_status.h"
 #include "form_view.h"
 
 class FormBehaviour {
@@ -33,6 +35,12 @@ class FormBehaviour {
   // after it. True when the window was closed at once (no transfer was running).
   bool EndOnSignal();
 
+  // The name field's text changed (typed, set by File, emptied by a click): the status
+  // area shows the name the device will show.
+  void NameEdited();
+  // The converter was attached or went, as the window's watcher saw it.
+  void PresenceChanged(Presence presence);
+
   bool TransferRunning() const { return running_; }
 
   // True while the data loop may go on; Stop and the surface click clear it.
@@ -45,6 +53,7 @@ class FormBehaviour {
   void Guarded(Handler handler);
 
   FormView& view_;
+  FormStatus status_{view_};
   bool running_ = false;
   bool close_pending_ = false;
 };

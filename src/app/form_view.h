@@ -20,4 +20,6 @@ class FormView : public TransferWindow {
   virtual void ShowDefaultErrorBox(const std::string& text) = 0;
   // Closes the window for good: the program ends.
   virtual void CloseWindow() = 0;
+  // Puts text (UTF-8, lines separated by "\n") into the status area below the progress bar.
+  virtual void SetStatusText(const std::string& text) = 0;
 };

@@ -20,6 +20,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr QPoint kDesignedPosition{192, 107};
+// The status area's top left corner on the surface, under the progress bar (40, 112, 233 x
+// 16), and its margins to the window's right and bottom edges.
+constexpr QPoint kStatusAreaPosition{40, 132};
+constexpr int kStatusAreaMargin = 6;
 
 }  // namespace
 
@@ -38,6 +42,20 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   ProgressBar1->setAttribute(Qt::WA_NoMousePropagation);
   ScaleControls();
 
+  // A child of the scroll area's viewport, outside the surface: the controls' extent and so
+  // the scroll bars stay as designed.
+  StatusArea = new QLabel(ScrollBox->viewport());
+  StatusArea->setObjectName("StatusArea");
+  StatusArea->setTextFormat(Qt::PlainText);
+  StatusArea->setWordWrap(true);
+  StatusArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StatusArea->setFocusPolicy(Qt::NoFocus);
+  StatusArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Surface->installEventFilter(this);
+  ScrollBox->viewport()->installEventFilter(this);
+  PlaceStatusArea();
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Behaviour.NameEdited(); });
+
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -47,6 +65,7 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   // size is fitted when the window first becomes active.
   resize(designed_outer_size_);
   Button1->setFocus();
+  Behaviour.NameEdited();
 }
 
 void TForm1::ScaleControls() {
@@ -57,6 +76,21 @@ void TForm1::ScaleControls() {
     control->setGeometry(Scaled(control->geometry(), scale));
   Surface->setFixedSize(Scaled(Surface->size(), scale));
   designed_outer_size_ = Scaled(designed_outer_size_, scale);
+  scale_ = scale;
+}
+
+void TForm1::PlaceStatusArea() {
+  const QPoint corner = Surface->pos() + Scaled(QRect(kStatusAreaPosition, QSize()), scale_).topLeft();
+  const int margin = Scaled(QSize(kStatusAreaMargin, 0), scale_).width();
+  const QSize room = ScrollBox->viewport()->size() - QSize(corner.x() + margin, corner.y() + margin);
+  StatusArea->setGeometry(QRect(corner, room.expandedTo(QSize(0, 0))));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Surface && event->type() == QEvent::Move) ||
+      (watched == ScrollBox->viewport() && event->type() == QEvent::Resize))
+    PlaceStatusArea();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::EndOnSignal() {
@@ -107,6 +141,8 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) {
 }
 
 void TForm1::CloseWindow() { close(); }
+
+void TForm1::SetStatusText(const std::string& text) { StatusArea->setText(QString::fromStdString(text)); }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -1,11 +1,12 @@
-// Start-up: the application, its error boxes and the main window, then the event loop
-// until the window is closed.
+// Start-up: the application, its error boxes, the main window and the watch on the
+// converter, then the event loop until the window is closed.
 #include <QApplication>
 
 #include <QFile>
 
 #include "Unit1.h"
 #include "application_title.h"
+#include "converter_presence.h"
 #include "message_boxes.h"
 #include "termination_signals.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   Form1 = &form;
   const TerminationSignals termination([&form] { form.EndOnSignal(); });
+  ConverterPresence presence(
+      kDeviceDescription, [&form](Presence seen) { form.Behaviour.PresenceChanged(seen); },
+      [&form] { return !form.Behaviour.TransferRunning(); });
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -29,6 +29,7 @@ class TForm1 : private FormView {
   HWND Button2() const;
   HWND ProgressBar1() const;
   HWND BitBtn1() const;
+  HWND StatusArea() const;
 
   FormBehaviour Behaviour{*this};
 
@@ -45,18 +46,24 @@ class TForm1 : private FormView {
   std::optional<std::filesystem::path> AskForFile() override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
+  void SetStatusText(const std::string& text) override;
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnInitDialog();
   void OnCommand(int id, int code, HWND control);
   void UpdateScrollBars();
+  // The status area reaches to the client area's right and bottom edges.
+  void FitStatusArea();
+  // Looks again whether the converter is attached and tells the behaviour.
+  void LookForConverter();
   void Scroll(int bar, int request);
 
   HWND handle_ = nullptr;
   SIZE extent_{};  // the area the controls occupy, in client pixels at scroll position 0
   bool updating_scroll_bars_ = false;
   std::wstring last_file_name_;  // offered again by the next file dialog
+  HDEVNOTIFY usb_notification_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -34,6 +34,7 @@ class FakeView : public FormView {
   void HideProgress() override { progress_visible = false; }
   std::optional<std::filesystem::path> AskForFile() override { return answer; }
   void ShowDefaultErrorBox(const std::string& text) override { log.push_back("box: " + text); }
+  void SetStatusText(const std::string& text) override { status.push_back(text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
@@ -46,6 +47,7 @@ class FakeView : public FormView {
   std::function<void(int pass)> on_events;
   std::optional<std::filesystem::path> answer;
   std::vector<std::string> log;
+  std::vector<std::string> status;
   bool closed = false;
 };
 
@@ -192,6 +194,71 @@ TEST_F(FormBehaviourTest, EmptyNameFieldDoesNothing) {
   form.Transmit();
   EXPECT_TRUE(fake::calls.empty());
   EXPECT_EQ(view.buttons, ButtonsState::Idle);
+}
+
+// The status area over a whole session: the name while idle, the progress, the result
+// until the next action.
+TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
+  const Bytes data = Choose(4 * kBlock);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+  form.PresenceChanged(Presence::Attached);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached");
+
+  std::vector<std::string> during;
+  view.on_events = [&](int pass) {
+    during.push_back(view.status.back());
+    if (pass == 2) form.Stop();
+  };
+  view.status.clear();
+  form.Transmit();
+  EXPECT_EQ(view.status.front(), "Opening the converter «USB <-> Serial»…");
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[0].rfind("Sending «track01 »\n 25%  32.0 of 128.0 KiB", 0), 0u) << during[0];
+  EXPECT_EQ(during[1].rfind("Sending «track01 »\n 50%  64.0 of 128.0 KiB", 0), 0u) << during[1];
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+
+  // The result stays over a change of the converter; the next edit of the name ends it.
+  form.PresenceChanged(Presence::Absent);
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+  view.name = u"Hello";
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(),
+            "Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> Serial»: not attached");
+
+  view.on_events = nullptr;
+  view.name = u"track01.mp3";
+  form.Transmit();
+  EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 131,072 bytes in ", 0), 0u) << view.status.back();
+
+  // A file error, and an empty name, which sends nothing and leaves the status idle.
+  view.answer = dir.path() / "missing.mp3";
+  form.ChooseFile();
+  form.Transmit();
+  EXPECT_EQ(view.status.back(), "Not sent: the file was not found");
+  view.name.clear();
+  form.Transmit();
+  EXPECT_EQ(view.status.back(),
+            "Type a name or choose a file: with the name field empty, Transmit does nothing\nConverter «USB <-> "
+            "Serial»: not attached");
+}
+
+TEST(FormStatus, ProgressFromTheClock) {
+  FakeView view;
+  double now = 100;
+  FormStatus status(view, [&now] { return now; });
+  status.TransferStarted(u"Песня длинная.mp3");
+  status.ProgressStarted(4 << 20);
+  now += 10;
+  status.Progress(1 << 20);
+  EXPECT_EQ(view.status.back(), "Sending «Песня дл»\n 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:30 left");
+  now += 30;
+  status.Progress(4 << 20);
+  status.TransferEnded(TransferResult::Completed);
+  EXPECT_EQ(view.status.back(), "Sent «Песня дл»: 4,194,304 bytes in 40.0 s");
+  const size_t shown = view.status.size();
+  status.Progress(4 << 20);
+  status.PresenceChanged(Presence::Unknown);
+  EXPECT_EQ(view.status.size(), shown);  // nothing new to show
 }
 
 TEST(ApplicationTitle, FromTheProgramFilesName) {

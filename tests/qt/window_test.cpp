@@ -1,5 +1,6 @@
 // The main window with the driver-call test double: its controls, File, Transmit, Stop,
 // a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -293,6 +294,52 @@ class WindowTest : public QObject {
       QVERIFY(fake::calls.empty());
       QVERIFY(form_->Button1->isEnabled() && !form_->BitBtn1->isEnabled());
     }
+  }
+
+  // The status area below the bar: the name as typed, the converter, the progress and the
+  // result until the next action; a click on it is a click on the surface.
+  void statusArea() {
+    QLabel* area = form_->StatusArea;
+    QVERIFY(area->isVisible());
+    QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+    const QRect place(area->mapTo(form_.get(), QPoint(0, 0)), area->size());
+    QVERIFY2(place.top() > 128 && form_->rect().contains(place) && place.height() >= 3 * area->fontMetrics().height(),
+             qPrintable(QString("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+    QCOMPARE(area->text(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
+
+    form_->Behaviour.PresenceChanged(Presence::Attached);
+    form_->Edit1->setFocus();
+    QTest::keyClicks(form_->Edit1, "Hel");
+    QCOMPARE(area->text(), QString("Name on the device: «        » (nothing of the name is left: its last four "
+                                   "characters never reach the device)\nConverter «USB <-> Serial»: attached"));
+    QTest::keyClicks(form_->Edit1, "lo");
+    QCOMPARE(area->text(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
+                                   "Serial»: attached"));
+
+    // Through the window, as the mouse would: the area lets the click through to the surface.
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, place.topLeft() + QPoint(5, 5));
+    QCOMPARE(form_->Edit1->text(), QString());
+
+    const Bytes data = Choose(3 * kBlock);
+    QStringList during;
+    fake::on_write = [&](size_t index) {
+      if (index >= kFirstDataWrite) during << area->text();
+      if (index == kFirstDataWrite + 1) PostClick(form_->BitBtn1);
+    };
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY2(during.size() >= 2 && during[1].startsWith("Sending «track01 »\n 33%  32.0 of 96.0 KiB"),
+             qPrintable(during.join(" | ")));
+    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    form_->Behaviour.PresenceChanged(Presence::Absent);  // no action of the user's: the result stays
+    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+
+    fake::on_write = nullptr;
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY2(area->text().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(area->text()));
+    QTest::keyClick(form_->Edit1, Qt::Key_End);
+    QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
+    QCOMPARE(area->text(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
+                                   "<-> Serial»: not attached"));
   }
 
   void errorFromAHandlerIsShownAndTheWindowGoesOn() {

@@ -21,6 +21,12 @@ using Environment = std::map<std::wstring, std::wstring>;
 constexpr size_t kBlock = 32768;
 constexpr size_t kHeader = 256 + 8 + 4;
 
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -132,6 +138,22 @@ TEST_F(Form1Test, WindowAsDesigned) {
   gui.cbSize = sizeof gui;
   ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui));
   EXPECT_EQ(gui.hwndFocus, program.Control(IDC_BUTTON1));
+
+  // The status area: below the bar inside the client area, no tab stop, clicks pass through.
+  const HWND status = program.Control(IDC_STATUS);
+  EXPECT_FALSE(GetWindowLongW(status, GWL_STYLE) & (WS_TABSTOP | SS_NOTIFY));
+  RECT status_rect, bar_rect;
+  GetWindowRect(status, &status_rect);
+  GetWindowRect(program.Control(IDC_PROGRESSBAR1), &bar_rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&status_rect), 2);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bar_rect), 2);
+  EXPECT_GT(status_rect.top, bar_rect.bottom);
+  EXPECT_LE(status_rect.bottom, client.bottom);
+  EXPECT_LE(status_rect.right, client.right);
+  EXPECT_EQ(Text(status), L"Type a name or choose a file: with the name field empty, Transmit does nothing\r\n"
+                          L"Converter «USB <-> Serial»: not attached");
+  // The controls' extent, not the status area's, sets the scroll range: no bars as designed.
+  EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL));
 
   const HWND bar = program.Control(IDC_PROGRESSBAR1);
   EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
@@ -248,6 +270,41 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
                                          static_cast<uint32_t>(data.size())));
     EXPECT_EQ(Calls().find("FT_OpenEx", Calls().find("FT_OpenEx") + 1), std::string::npos);  // one transfer
   }
+}
+
+// The status area: the name the device will show as it is typed, the progress, the result
+// until the next action.
+TEST_F(Form1Test, StatusAreaStates) {
+  Put("long track.mp3", 20 * kBlock);
+  Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"}}));
+  ASSERT_TRUE(program.Form());
+  const HWND status = program.Control(IDC_STATUS);
+  program.ChooseFile((dir_.path() / "long track.mp3").wstring());
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Name on the device: «long tra» (cut to 8 characters)\r\n"); }))
+      << Narrow(Text(status));
+  // Typed: each key changes the preview.
+  const HWND edit = program.Control(IDC_EDIT1);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  for (wchar_t c : std::wstring(L"Hello")) SendMessageW(edit, WM_CHAR, c, 1);
+  EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «H       » («ello» at the end is dropped)")) << Narrow(Text(status));
+
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"long track.mp3"));
+  program.Click(IDC_BUTTON1);
+  EXPECT_TRUE(WaitFor([&] { return Text(status).find(L"%  ") != std::wstring::npos; })) << Narrow(Text(status));
+  EXPECT_TRUE(Text(status).starts_with(L"Sending «long tra»\r\n")) << Narrow(Text(status));
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + 2 * kBlock; }));
+  program.Click(IDC_BITBTN1);
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Stopped after "); })) << Narrow(Text(status));
+  EXPECT_NE(Text(status).find(L" of 655,360 bytes (the device received an incomplete file)"), std::wstring::npos)
+      << Narrow(Text(status));
+
+  Put("short.mp3", 1000);
+  program.ChooseFile((dir_.path() / "short.mp3").wstring());
+  program.Click(IDC_BUTTON1);
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Sent «short   »: 1,000 bytes in "); })) << Narrow(Text(status));
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"other.mp3"));  // the next action ends the result
+  EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
 }
 
 // The device's failures reach the user in the device link's box, titled "Error".
