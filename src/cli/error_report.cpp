@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "D2XXUnit.h"
+#include "error_hints.h"
 #include "terminal_text.h"
 
 namespace {
@@ -17,27 +18,31 @@ void PrintLines(const std::string& text, const char* prefix = "") {
   }
 }
 
-}  // namespace
-
-std::string HintFor(FT_STATUS status) {
-  if (status == FT_DEVICE_NOT_FOUND) {
-    return "Is the device plugged in and switched on? If its converter\n"
-           "has another USB description, 'zagruzchik-send --list' shows\n"
-           "it; give that one with --description.";
+// Lines of at most width characters, broken at spaces.
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string lines, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
   }
-  if (status == FT_DEVICE_NOT_OPENED) {
-    return "The device is there but could not be opened: this user may\n"
-           "lack the permission (install the udev rule, see the README,\n"
-           "then plug the device in again), or another program holds it.\n"
-           "'zagruzchik-send --list' shows which.";
-  }
-  return "";
+  return lines + line;
 }
+
+constexpr size_t kHintWidth = 61;
+
+}  // namespace
 
 void PrintError(const std::string& text, FT_STATUS status) {
   PrintLines(text);
-  const std::string hint = HintFor(status);
-  if (!hint.empty()) PrintLines(hint);
+  const std::string hint = DeviceErrorHint(status, HintAudience::CommandLine);
+  if (!hint.empty()) PrintLines(Wrapped(hint, kHintWidth));
   std::fflush(stderr);
 }
 

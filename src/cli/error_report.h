@@ -7,14 +7,11 @@
 #include "ftd2xx_calls.h"
 #include "progress_line.h"
 
-// Prints text, then the hint for the driver's status if there is one.
+// Prints text, then the hint for the driver's status if there is one (error_hints.h).
 void PrintError(const std::string& text, FT_STATUS status = FT_OK);
 
 // Prints text as a warning: something went wrong that did not keep the file from the device.
 void PrintWarning(const std::string& text);
-
-// What to try after a device link error with the driver's status, or empty.
-std::string HintFor(FT_STATUS status);
 
 // While alive, the device link's error boxes are printed by PrintError, after the progress
 // line has been erased.

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <set>
 
+#include "error_hints.h"
+#include "translation.h"
+
 namespace {
 
 constexpr int kFtdiVendor = 0x0403;
@@ -145,4 +148,15 @@ Presence ConverterPresence::Examine() {
   if (attached) return Presence::Attached;
   if (denied) return Presence::NoPermission;
   return any ? Presence::OtherDescription : Presence::Absent;
+}
+
+std::string ConverterPresence::Reason(FT_STATUS status) {
+  if (usb_ == nullptr) return "";
+  const Presence presence = Examine();
+  if (status == FT_DEVICE_NOT_FOUND) return PresenceReason(presence);
+  if (status != FT_DEVICE_NOT_OPENED) return "";
+  if (presence == Presence::NoPermission) return Tr("Hint", "this user may not open the converter (no permission)");
+  if (presence == Presence::Attached)
+    return Tr("Hint", "this user may open the converter, so another program probably holds it");
+  return PresenceReason(presence);
 }

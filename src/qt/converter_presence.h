@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "ftd2xx_calls.h"
 #include "status_text.h"
 
 struct libusb_context;
@@ -32,6 +33,10 @@ class ConverterPresence : public QObject {
   ConverterPresence& operator=(const ConverterPresence&) = delete;
 
   bool Hotplug() const { return hotplug_ != 0; }
+
+  // What the bus says, for the box of a device that could not be found or opened; "" when
+  // it adds nothing. Looks at the bus again.
+  std::string Reason(FT_STATUS status);
 
  private slots:
   // A look in a moment: after a hotplug event.

@@ -14,7 +14,6 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const std::filesystem::path program(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
   QCoreApplication::setApplicationName(QString::fromStdU16String(ApplicationTitle(program)));
-  InstallDeviceErrorBox();
 
   TForm1 form;
   Form1 = &form;
@@ -22,6 +21,7 @@ int main(int argc, char* argv[]) {
   ConverterPresence presence(
       kDeviceDescription, [&form](Presence seen) { form.Behaviour.PresenceChanged(seen); },
       [&form] { return !form.Behaviour.TransferRunning(); });
+  InstallDeviceErrorBox([&presence](FT_STATUS status) { return presence.Reason(status); });
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -4,8 +4,14 @@
 #include <QMessageBox>
 
 #include "D2XXUnit.h"
+#include "error_hints.h"
 
 namespace {
+
+DeviceErrorReason& Reason() {
+  static DeviceErrorReason reason;
+  return reason;
+}
 
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
@@ -17,11 +23,16 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
 
 }  // namespace
 
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
-  ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+  const std::string reason = Reason() ? Reason()(status) : "";
+  ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"),
+          QString::fromStdString(DeviceBoxText(text, status, HintAudience::LinuxWindow, reason)));
 }
 
-void InstallDeviceErrorBox() { D2XXUnit::SetMessageBox(ShowDeviceErrorBox); }
+void InstallDeviceErrorBox(DeviceErrorReason reason) {
+  Reason() = std::move(reason);
+  D2XXUnit::SetMessageBox(ShowDeviceErrorBox);
+}
 
 void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "error_hints.h"
 #include "name_text.h"
 #include "progress_text.h"
 #include "translation.h"
@@ -161,6 +162,42 @@ TEST(PresenceText, OneLineAboutTheConverter) {
       {Presence::Attached, "Converter «USB <-> Serial»: attached"},
   };
   for (const auto& [presence, text] : table) EXPECT_EQ(PresenceText(presence), text);
+}
+
+// The design's text stays first and whole; what to do and the system's reason follow as
+// paragraphs of their own.
+TEST(DeviceBox, DesignTextThenHintThenReason) {
+  const std::string not_found = "Open_USB_Device_By_Device_Description - Device Not Found....";
+  struct Case {
+    FT_STATUS status;
+    HintAudience audience;
+    std::string reason;
+    std::string hint_part;  // "" when there is no hint
+  };
+  const Case cases[] = {
+      {FT_DEVICE_NOT_FOUND, HintAudience::CommandLine, "", "give that one with --description."},
+      {FT_DEVICE_NOT_FOUND, HintAudience::LinuxWindow, PresenceReason(Presence::OtherDescription),
+       "'zagruzchik-send --list' in a terminal shows the descriptions"},
+      {FT_DEVICE_NOT_FOUND, HintAudience::WindowsWindow, PresenceReason(Presence::Absent), "through FTDI's driver"},
+      {FT_DEVICE_NOT_OPENED, HintAudience::CommandLine, "", "'zagruzchik-send --list' shows which."},
+      {FT_DEVICE_NOT_OPENED, HintAudience::LinuxWindow, "", "install the udev rule"},
+      {FT_DEVICE_NOT_OPENED, HintAudience::WindowsWindow, "", "COM port"},
+      {FT_IO_ERROR, HintAudience::LinuxWindow, "", ""},
+      {FT_INVALID_BAUD_RATE, HintAudience::WindowsWindow, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint_part);
+    const std::string box = DeviceBoxText(not_found, c.status, c.audience, c.reason);
+    const std::string hint = DeviceErrorHint(c.status, c.audience);
+    EXPECT_EQ(hint.empty(), c.hint_part.empty());
+    EXPECT_NE(hint.find(c.hint_part), std::string::npos) << hint;
+    std::string expected = not_found;
+    if (!hint.empty()) expected += "\n\n" + hint;
+    if (!c.reason.empty()) expected += "\n\nThe system reports: " + c.reason + ".";
+    EXPECT_EQ(box, expected);
+  }
+  EXPECT_EQ(PresenceReason(Presence::Absent), "no FTDI converter is attached");
+  EXPECT_EQ(PresenceReason(Presence::Attached), "");
 }
 
 TEST(Fill, NumberedPlaceholders) {

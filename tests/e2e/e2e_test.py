@@ -15,6 +15,10 @@ UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
 
 NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
 NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
+# The last paragraph of a device box: what the bus says about the converter.
+NONE_ATTACHED = "The system reports: no FTDI converter is attached."
+NO_PERMISSION = "The system reports: this user may not open the converter (no permission)."
+HELD = "The system reports: this user may open the converter, so another program probably holds it."
 
 
 def pattern(size, seed=1):
@@ -95,20 +99,22 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(again[-len(expected_stream.TRAILER):], expected_stream.TRAILER)
 
     def test_device_faults_at_open_show_the_box_and_send_nothing(self):
-        # The fault, the box's text, and libftdi's diagnostic on standard error.
-        cases = [("absent", NOT_FOUND, None),
-                 ("refuse", NOT_OPENED, "libftdi: libusb_open() failed"),
-                 ("busy", NOT_OPENED, "libftdi: unable to claim usb device")]
+        # The fault, the box's first and last paragraphs, and libftdi's diagnostic on standard error.
+        cases = [("absent", NOT_FOUND, NONE_ATTACHED, None),
+                 ("refuse", NOT_OPENED, NO_PERMISSION, "libftdi: libusb_open() failed"),
+                 ("busy", NOT_OPENED, HELD, "libftdi: unable to claim usb device")]
         path = self.make_file("track01.mp3", pattern(1000))
-        for fault, text, diagnostic in cases:
+        for fault, text, reason, diagnostic in cases:
             with self.subTest(fault=fault):
                 desktop = self.desktop(fault=fault)
                 desktop.choose_file(path)
                 desktop.press("Button1")
-                self.assertEqual(desktop.read_box(), text)
+                paragraphs = desktop.read_box().split("\n\n")
+                self.assertEqual((paragraphs[0], paragraphs[-1]), (text, reason))
+                self.assertEqual(len(paragraphs), 3, paragraphs)  # the hint between them
                 # Idle and usable: Transmit tries again and meets the same fault.
                 desktop.press("Button1")
-                self.assertEqual(desktop.read_box(), text)
+                self.assertEqual(desktop.read_box().split("\n\n")[0], text)
                 self.assertEqual(desktop.received(), b"")
                 if diagnostic:
                     self.assertIn("zagruzchik: FT_OpenEx: " + diagnostic, desktop.stderr())
@@ -128,7 +134,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(desktop.received(), stream[:arrived])
         # Nothing more goes out, and the next Transmit finds no device.
         desktop.press("Button1")
-        self.assertEqual(desktop.read_box(), NOT_FOUND)
+        paragraphs = desktop.read_box().split("\n\n")
+        self.assertEqual((paragraphs[0], paragraphs[-1]), (NOT_FOUND, NONE_ATTACHED))
         self.assertEqual(desktop.received(), stream[:arrived])
 
 

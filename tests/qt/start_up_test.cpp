@@ -26,7 +26,11 @@ class StartUpTest : public QObject {
     QCOMPARE(watcher.boxes.size(), 2);
     const SeenBox& device = watcher.boxes[0];
     QCOMPARE(device.title, QString("Error"));
-    QCOMPARE(device.text, QString("Open_USB_Device_By_Device_Description - Device Not Found...."));
+    // The device link's text first, then what to do.
+    QCOMPARE(device.text, QString("Open_USB_Device_By_Device_Description - Device Not Found....\n\nIs the device "
+                                  "plugged in and switched on? Only a converter with the USB description \"USB <-> "
+                                  "Serial\" is used; 'zagruzchik-send --list' in a terminal shows the descriptions of "
+                                  "those attached."));
     QCOMPARE(device.icon, QMessageBox::Critical);
     QCOMPARE(device.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(device.ok_is_default);

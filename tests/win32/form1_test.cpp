@@ -315,7 +315,9 @@ TEST_F(Form1Test, DeviceFailuresAreShown) {
     size_t bytes_received;
   } cases[] = {
       {{{L"ZAGRUZCHIK_STANDIN_DESCRIPTION", L"Some Other Device"}},
-       L"Open_USB_Device_By_Device_Description - Device Not Found....",
+       L"Open_USB_Device_By_Device_Description - Device Not Found....\n\nIs the device plugged in and switched on? "
+       L"Only a converter with the USB description \"USB <-> Serial\" is used, through FTDI's driver: install it if "
+       L"Windows lists the converter without it.\n\nThe system reports: no FTDI converter is attached.",
        0},
       {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_Write#4=4"}},
        L"FT_Write - General IO Error...\nThe file was not sent completely (32768 of 70000 bytes reached the "
