@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git googletest libgtest-dev
   # Qt window, its tests and the screenshot under Xvfb
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
+  # the window's translations (lupdate, lrelease, Qt6LinguistTools) and Qt's own
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # command-line sender
   libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
   # end-to-end tests of the window over the emulated FTDI chip

@@ -1,5 +1,5 @@
-// Start-up: the application, its error boxes, the main window and the watch on the
-// converter, then the event loop until the window is closed.
+// Start-up: the application and its language, its error boxes, the main window and the
+// watch on the converter, then the event loop until the window is closed.
 #include <QApplication>
 
 #include <QFile>
@@ -9,11 +9,13 @@
 #include "converter_presence.h"
 #include "message_boxes.h"
 #include "termination_signals.h"
+#include "translations.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const std::filesystem::path program(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
   QCoreApplication::setApplicationName(QString::fromStdU16String(ApplicationTitle(program)));
+  InstallTranslations(application);
 
   TForm1 form;
   Form1 = &form;

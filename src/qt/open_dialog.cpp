@@ -1,5 +1,6 @@
 #include "open_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -9,7 +10,7 @@ void FileOpenDialog::Configure(QFileDialog& dialog) const {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromUtf16(kMp3Filter));
+  dialog.setNameFilter(QCoreApplication::translate("FileOpenDialog", "Файлы mp3") + " (*.mp3)");
   dialog.setDefaultSuffix(QString());
   if (last_choice_.isEmpty())
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));

@@ -17,9 +17,7 @@ class OpenDialog {
   virtual std::optional<QString> Execute(QWidget* parent) = 0;
 };
 
-inline constexpr const char16_t* kMp3Filter = u"Файлы mp3 (*.mp3)";
-
-// One file, "*.mp3", names of files that do not exist accepted and returned as typed (no
+// One file, "Файлы mp3 (*.mp3)" ("MP3 files" in English), names of files that do not exist accepted and returned as typed (no
 // default suffix), starting in the user's music folder, offering the last choice again.
 class FileOpenDialog : public OpenDialog {
  public:

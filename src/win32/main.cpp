@@ -1,4 +1,5 @@
-// Start-up: the common controls, the device link's error box, Form1, the event loop.
+// Start-up: the common controls, the device link's error box, the language of the
+// program's own texts, Form1, the event loop.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -8,6 +9,8 @@
 #include "D2XXUnit.h"
 #include "Unit1.h"
 #include "error_boxes.h"
+#include "russian_texts.h"
+#include "translation.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   INITCOMMONCONTROLSEX controls = {};
@@ -15,6 +18,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
   InitCommonControlsEx(&controls);
   D2XXUnit::SetMessageBox(ShowDeviceErrorBox);
+  // The captions stay the design's; the program's own texts follow the user's language.
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN) SetTranslation(RussianText);
 
   try {
     static TForm1 form(instance, show_command);

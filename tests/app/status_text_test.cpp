@@ -9,6 +9,7 @@
 #include "error_hints.h"
 #include "name_text.h"
 #include "progress_text.h"
+#include "russian_texts.h"
 #include "translation.h"
 #include "windows_1251.h"
 
@@ -198,6 +199,21 @@ TEST(DeviceBox, DesignTextThenHintThenReason) {
   }
   EXPECT_EQ(PresenceReason(Presence::Absent), "no FTDI converter is attached");
   EXPECT_EQ(PresenceReason(Presence::Attached), "");
+}
+
+// The Win32 window's Russian: the table made from the Qt window's translation file.
+TEST(RussianTexts, FromTheTranslationFile) {
+  SetTranslation(RussianText);
+  EXPECT_EQ(NamePreviewText(PreviewName(u"Песня длинная.mp3")), "Имя на устройстве: «Песня дл» (обрезано до 8 знаков)");
+  EXPECT_EQ(progress_text::Figures(1 << 20, 4 << 20, 10.0), " 25%  1,0 из 4,0 МиБ  102,4 КиБ/с  осталось 0:30");
+  TransferOutcome sent;
+  sent.result = TransferResult::Completed;
+  sent.field = "track01 ";
+  sent.sent = 600000;
+  sent.seconds = 6.7;
+  EXPECT_EQ(ResultText(sent), "Передано «track01 »: 600\u00A0000 Б за 6,7 с");
+  EXPECT_EQ(RussianText("Status", "no such text", nullptr), "no such text");
+  SetTranslation(nullptr);
 }
 
 TEST(Fill, NumberedPlaceholders) {

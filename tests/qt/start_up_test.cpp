@@ -10,6 +10,7 @@
 #include "open_dialog.h"
 #include "qt_test_support.h"
 #include "temp_dir.h"
+#include "translations.h"
 
 class StartUpTest : public QObject {
   Q_OBJECT
@@ -92,6 +93,22 @@ class StartUpTest : public QObject {
     QCOMPARE(seen[0].mode, QFileDialog::AnyFile);
     QCOMPARE(seen[1].selected, QStringList{music + "/track01"});
     qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  void programLanguage_data() {
+    QTest::addColumn<QStringList>("ui_languages");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Russian") << QStringList{"ru-RU", "ru-Cyrl-RU", "ru"} << "ru";
+    QTest::newRow("English") << QStringList{"en-GB", "en-Latn-GB", "en"} << "en";
+    QTest::newRow("none set") << QStringList{"C"} << "ru";
+    QTest::newRow("another language") << QStringList{"de-DE", "de-Latn-DE", "de"} << "en";
+    QTest::newRow("German, then Russian") << QStringList{"de", "ru", "en"} << "ru";
+  }
+
+  void programLanguage() {
+    QFETCH(QStringList, ui_languages);
+    QFETCH(QString, language);
+    QCOMPARE(ProgramLanguage(ui_languages), language);
   }
 
   void scaling_data() {
