@@ -44,11 +44,19 @@ void FormBehaviour::Transmit() {
 void FormBehaviour::ChooseFile() {
   Guarded([this] {
     const std::optional<std::filesystem::path> chosen = view_.AskForFile();
-    if (!chosen) return;
-    ChosenFilePath = FullPath(*chosen);
-    view_.SetNameText(AnnouncedName(*chosen));
-    status_.FileChosen(view_.NameText());
+    if (chosen) Choose(*chosen);
   });
+}
+
+void FormBehaviour::UseFile(const std::filesystem::path& file) {
+  if (running_) return;
+  Guarded([this, &file] { Choose(file); });
+}
+
+void FormBehaviour::Choose(const std::filesystem::path& chosen) {
+  ChosenFilePath = FullPath(chosen);
+  view_.SetNameText(AnnouncedName(chosen));
+  status_.FileChosen(view_.NameText());
 }
 
 void FormBehaviour::NameEdited() {

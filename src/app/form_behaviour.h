@@ -22,6 +22,9 @@ class FormBehaviour {
   void Transmit();
   // File: the dialog; the chosen file becomes ChosenFilePath and its name the name text.
   void ChooseFile();
+  // A file given otherwise (dropped onto the window, named on the command line): chosen as
+  // with File. Ignored while a transfer runs, as File is.
+  void UseFile(const std::filesystem::path& file);
   // A click on the window's surface: ends a running transfer's data after the current
   // block and empties the name field.
   void SurfaceClick();
@@ -51,6 +54,7 @@ class FormBehaviour {
  private:
   template <typename Handler>
   void Guarded(Handler handler);
+  void Choose(const std::filesystem::path& chosen);
 
   FormView& view_;
   FormStatus status_{view_};

@@ -5,6 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -55,6 +58,7 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   ScrollBox->viewport()->installEventFilter(this);
   PlaceStatusArea();
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Behaviour.NameEdited(); });
+  setAcceptDrops(true);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -91,6 +95,36 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       (watched == ScrollBox->viewport() && event->type() == QEvent::Resize))
     PlaceStatusArea();
   return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The one local file a drop carries, or "".
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+  return data->urls().front().toLocalFile();
+}
+
+std::filesystem::path LocalPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+}  // namespace
+
+void TForm1::UseFileArgument(const QStringList& arguments) {
+  if (arguments.size() > 1) Behaviour.UseFile(LocalPath(arguments.at(1)));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  // Not during a transfer, when File is greyed out too.
+  if (Button2->isEnabled() && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  Behaviour.UseFile(LocalPath(file));
 }
 
 void TForm1::EndOnSignal() {
@@ -133,7 +167,7 @@ void TForm1::HideProgress() { ProgressBar1->hide(); }
 std::optional<std::filesystem::path> TForm1::AskForFile() {
   const std::optional<QString> name = OpenDialog1->Execute(this);
   if (!name) return std::nullopt;
-  return std::filesystem::path(QFile::encodeName(*name).toStdString());
+  return LocalPath(*name);
 }
 
 void TForm1::ShowDefaultErrorBox(const std::string& text) {

@@ -32,6 +32,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop, trailer and all, and
   // the window closes once it has; the program ends.
   void EndOnSignal();
+  // "zagruzchik FILE": the program's arguments (the program first, as Qt leaves them);
+  // FILE is chosen as with File.
+  void UseFileArgument(const QStringList& arguments);
 
   std::unique_ptr<OpenDialog> OpenDialog1;
   // The status area in the free space below the progress bar: no focus, no tab stop, and a
@@ -42,6 +45,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A local file dropped onto the window is chosen as with File.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
       kDeviceDescription, [&form](Presence seen) { form.Behaviour.PresenceChanged(seen); },
       [&form] { return !form.Behaviour.TransferRunning(); });
   InstallDeviceErrorBox([&presence](FT_STATUS status) { return presence.Reason(status); });
+  form.UseFileArgument(QCoreApplication::arguments());
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <exception>
@@ -118,6 +119,17 @@ void TForm1::SetStatusText(const std::string& text) {
   SetWindowTextW(StatusArea(), Widen(lines).c_str());
 }
 
+void TForm1::OnDropFiles(HDROP drop) {
+  // One file, chosen as with File; not during a transfer, when File is greyed out too.
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1 && IsWindowEnabled(Button2())) {
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring file(static_cast<size_t>(length) + 1, L'\0');
+    file.resize(DragQueryFileW(drop, 0, file.data(), length + 1));
+    Behaviour.UseFile(std::filesystem::path(file));
+  }
+  DragFinish(drop);
+}
+
 void TForm1::LookForConverter() { Behaviour.PresenceChanged(FindConverter(kDeviceDescription)); }
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -154,6 +166,9 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // During a transfer the window stays and Stop keeps working; it closes once the
       // transfer has ended.
       if (Behaviour.CloseRequested()) DestroyWindow(handle_);
+      return TRUE;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return TRUE;
     case WM_DEVICECHANGE:
       // A device came or went (the notification asked for at start-up), or the device tree
@@ -199,6 +214,7 @@ void TForm1::OnInitDialog() {
   UpdateScrollBars();
   FitStatusArea();
 
+  DragAcceptFiles(handle_, TRUE);
   usb_notification_ = NotifyOnUsbDevices(handle_);
   Behaviour.NameEdited();
   LookForConverter();

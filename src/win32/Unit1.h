@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 
 #include "form_behaviour.h"
@@ -52,6 +54,7 @@ class TForm1 : private FormView {
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnInitDialog();
   void OnCommand(int id, int code, HWND control);
+  void OnDropFiles(HDROP drop);
   void UpdateScrollBars();
   // The status area reaches to the client area's right and bottom edges.
   void FitStatusArea();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <exception>
 
@@ -24,6 +25,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   try {
     static TForm1 form(instance, show_command);
     Form1 = &form;
+    // "Zagruzchik.exe FILE": FILE chosen as with File.
+    int count = 0;
+    if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      if (count > 1) form.Behaviour.UseFile(std::filesystem::path(arguments[1]));
+      LocalFree(arguments);
+    }
   } catch (const std::exception& error) {
     ShowDefaultErrorBox(nullptr, error.what());
     return 1;

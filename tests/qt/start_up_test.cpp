@@ -46,7 +46,7 @@ class StartUpTest : public QObject {
   }
 
   // The real dialog: it starts in the XDG music folder, takes a name that does not exist
-  // as typed, and offers the last choice again.
+  // as typed, offers the last choice again, and remembers its folder across restarts.
   void openDialog() {
     TempDir config;
     const QString music = QString::fromStdString((config.path() / "Музыка").string());
@@ -86,7 +86,18 @@ class StartUpTest : public QObject {
     type_name.clear();
     QCOMPARE(open.Execute(nullptr), std::nullopt);
 
-    QCOMPARE(seen.size(), 2);
+    // After a restart (a new dialog), the first dialog starts in the last choice's folder,
+    // kept in the settings file.
+    const QString album = music + "/Альбом";
+    QVERIFY(QDir().mkpath(album));
+    type_name = album + "/track02.mp3";
+    QCOMPARE(FileOpenDialog().Execute(nullptr), std::optional<QString>(type_name));
+    type_name.clear();
+    QCOMPARE(FileOpenDialog().Execute(nullptr), std::nullopt);
+    QVERIFY(std::filesystem::exists(config.path() / "zagruzchik" / "zagruzchik.conf"));
+
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[3].directory, album);
     QCOMPARE(seen[0].directory, music);
     QCOMPARE(seen[0].filter, QString("Файлы mp3 (*.mp3)"));
     QCOMPARE(seen[0].suffix, QString());

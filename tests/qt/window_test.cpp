@@ -1,6 +1,9 @@
 // The main window with the driver-call test double: its controls, File, Transmit, Stop,
 // a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -175,6 +178,53 @@ class WindowTest : public QObject {
     QCOMPARE(dialog_->shown, 1);
     QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
     QCOMPARE(form_->Edit1->text(), name);
+  }
+
+  // A file dropped onto the window, or named on the command line, is chosen as with File.
+  void fileDroppedOrGivenAsArgument_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("dropped") << "drop" << 1 << true;
+    QTest::newRow("on the command line") << "argument" << 1 << true;
+    QTest::newRow("two dropped") << "drop" << 2 << false;
+    QTest::newRow("a web address dropped") << "drop web" << 1 << false;
+    QTest::newRow("no argument") << "argument" << 0 << false;
+  }
+
+  void fileDroppedOrGivenAsArgument() {
+    QFETCH(QString, how);
+    QFETCH(int, files);
+    QFETCH(bool, chosen);
+    const Bytes data = expected::Pattern(5000, 7);
+    const QString path = QString::fromStdString(dir_.Write("Песня 02.mp3", data).string());
+    QList<QUrl> urls;
+    for (int i = 0; i < files; ++i)
+      urls << (how == "drop web" ? QUrl("https://example.org/a.mp3") : QUrl::fromLocalFile(path));
+    if (how == "argument") {
+      QStringList arguments{"zagruzchik"};
+      for (const QUrl& url : urls) arguments << url.toLocalFile();
+      form_->UseFileArgument(arguments);
+    } else {
+      QMimeData mime;
+      mime.setUrls(urls);
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(form_.get(), &enter);
+      QCOMPARE(enter.isAccepted(), chosen);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(form_.get(), &drop);
+    }
+    QCOMPARE(dialog_->shown, 0);
+    if (!chosen) {
+      QVERIFY(form_->Behaviour.ChosenFilePath.empty());
+      QCOMPARE(form_->Edit1->text(), QString());
+      return;
+    }
+    QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
+    QCOMPARE(form_->Edit1->text(), QString("Песня 02.mp3"));
+    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «Песня 02»"), qPrintable(form_->StatusArea->text()));
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QCOMPARE(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
   }
 
   // The name edited by hand after the choice names the stream; the chosen file is sent.

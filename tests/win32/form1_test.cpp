@@ -307,6 +307,19 @@ TEST_F(Form1Test, StatusAreaStates) {
   EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
 }
 
+// "Zagruzchik.exe FILE" starts with FILE chosen, as with File.
+TEST_F(Form1Test, FileOnTheCommandLine) {
+  const Bytes data = Put(u8"Музыка/Песня 02.mp3", 5000);
+  Program program(app_, Env(), L"\"" + (dir_.path() / u8"Музыка/Песня 02.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"Песня 02.mp3");
+  EXPECT_TRUE(Text(program.Control(IDC_STATUS)).starts_with(L"Name on the device: «Песня 02»"))
+      << Narrow(Text(program.Control(IDC_STATUS)));
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_EQ(Captured(), expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
+}
+
 // The device's failures reach the user in the device link's box, titled "Error".
 TEST_F(Form1Test, DeviceFailuresAreShown) {
   const struct {
