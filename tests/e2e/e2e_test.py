@@ -3,6 +3,7 @@ behind the real libftdi1. ZAGRUZCHIK_PROGRAM, EMULATED_FTDI_DIR and ZAGRUZCHIK_U
 the program, the emulated chip and the window's layout file are."""
 
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -12,6 +13,7 @@ from desktop_session import Desktop, wait_for
 PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
 CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
 UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
+SCREENSHOTS = os.environ.get("ZAGRUZCHIK_SCREENSHOTS", "")
 
 NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
 NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
@@ -137,6 +139,65 @@ class EndToEnd(unittest.TestCase):
         paragraphs = desktop.read_box().split("\n\n")
         self.assertEqual((paragraphs[0], paragraphs[-1]), (NOT_FOUND, NONE_ATTACHED))
         self.assertEqual(desktop.received(), stream[:arrived])
+
+
+    def test_status_area_follows_the_converter_and_the_uploads(self):
+        """Photographs the window idle, sending, stopped, after a success and with an error, and
+        checks that the status area changes as the emulated chip is unplugged and plugged in."""
+        data = pattern(1024 * 1024, seed=4)  # about 11 s at the line rate
+        path = self.make_file("track01.mp3", data)
+        unplugged = os.path.join(self.files.name, "unplugged")
+        os.environ["EMULATED_FTDI_UNPLUGGED"] = unplugged
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_UNPLUGGED", None)
+        desktop = self.desktop(paced=True)
+        shots = SCREENSHOTS or desktop.work
+        os.makedirs(shots, exist_ok=True)
+
+        def shot(name, area="420x300+150+70"):
+            """The window and what stands over it, as a user sees it."""
+            target = os.path.join(shots, f"status-{name}.png")
+            desktop.x("import", "-window", "root", "-crop", area, "+repage", target)
+            return target
+
+        def status_pixels():
+            """The status area's pixels, below the progress bar (bar: 40, 112, 233 x 16)."""
+            return subprocess.run(["import", "-window", desktop.window, "-crop", "290x50+40+132", "+repage", "rgb:-"],
+                                  env=desktop.env, capture_output=True, stdin=subprocess.DEVNULL).stdout
+
+        desktop.choose_file(path)
+        desktop.clear_selection()
+        attached = wait_for("a first look at the bus", status_pixels)
+        shot("idle")
+        # Unplugged and plugged in again: the status area changes and changes back.
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        shot("unplugged")
+        os.remove(unplugged)
+        wait_for("the status area to say the converter is back", lambda: status_pixels() == attached)
+
+        header = expected_stream.header("track01.mp3", len(data))
+        desktop.press("Button1")
+        wait_for("the data to flow", lambda: desktop.received_size() > len(header) + 3 * 32768)
+        shot("sending")
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(1)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("stopped")
+
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("sent")
+        first = len(desktop.received()) - len(header) - len(data) - len(expected_stream.TRAILER)
+        self.assertEqual(desktop.received()[first:], expected_stream.stream("track01.mp3", data))
+
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        desktop.press("Button1")
+        desktop.find_window("Error")
+        shot("error", "760x440+40+50")  # the box is wider than the window
 
 
 if __name__ == "__main__":
