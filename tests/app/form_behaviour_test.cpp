@@ -127,15 +127,16 @@ class FormBehaviourTest : public ::testing::Test {
 };
 
 TEST_F(FormBehaviourTest, FileChoiceGivesTheFullPathAndTheAnnouncedName) {
-  view.answer = dir.path() / "music" / ".." / "Песня 01.mp3";
+  const std::filesystem::path song(u"Песня 01.mp3");
+  view.answer = dir.path() / "music" / ".." / song;
   view.name = u"old";
   form.ChooseFile();
-  EXPECT_EQ(form.ChosenFilePath, dir.path() / "Песня 01.mp3");
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
 
   view.answer.reset();  // cancelled: nothing changes
   form.ChooseFile();
-  EXPECT_EQ(form.ChosenFilePath, dir.path() / "Песня 01.mp3");
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
 }
 
