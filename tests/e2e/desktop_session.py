@@ -11,6 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
+HEADLESS_DESKTOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "headless_desktop.sh")
 
 
 class Timeout(AssertionError):
@@ -51,6 +52,7 @@ class Desktop:
         self.buttons = button_centres(ui_file)
         self.processes = []
         self.program_stderr = None
+        self.desktop_dir = None
         try:
             self._start(program, chip_dir, fault, paced)
         except BaseException:
@@ -58,34 +60,26 @@ class Desktop:
             raise
 
     def _start(self, program, chip_dir, fault, paced):
-        self.display = self._start_x()
-        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=self.work,
-                        XDG_RUNTIME_DIR=self.work, QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96",
-                        LC_ALL="C.UTF-8")
+        self.env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work,
+                        QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
-        self._spawn(["openbox"], self.env)
-        # A window mapped before the window manager manages windows may never be shown: openbox
-        # announces itself (_NET_SUPPORTING_WM_CHECK) before it has loaded its theme, and only
-        # sets _NET_CLIENT_LIST once it takes windows.
-        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_CLIENT_LIST",
-                                                                     check=False))
+        self.env.pop("DISPLAY", None)
+        # Xvfb and openbox, ready once openbox takes windows; the starter keeps its own deadline
+        # and reports on its standard error, which is ours.
+        self.desktop_dir = os.path.join(self.work, "desktop")
+        started = subprocess.run(["bash", HEADLESS_DESKTOP, "start", self.desktop_dir,
+                                  "-screen", "0", "1024x768x24", "-dpi", "96"],
+                                 env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        if started.returncode != 0:
+            raise RuntimeError("the headless desktop did not start")
+        self.display = started.stdout.strip()
+        self.env["DISPLAY"] = self.display
         program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
                            EMULATED_FTDI_PACED="1" if paced else "0")
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
         self.program = self._spawn([program], program_env, stderr=self.program_stderr)
         self.window = self.find_window(MAIN_TITLE)
-
-    def _start_x(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
-                     "-nolisten", "tcp"], os.environ, pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        return ":" + number
 
     def _spawn(self, argv, env, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -103,6 +97,10 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        self.processes = []
+        if self.desktop_dir is not None:
+            subprocess.run(["bash", HEADLESS_DESKTOP, "stop", self.desktop_dir], stdin=subprocess.DEVNULL)
+            self.desktop_dir = None
         if self.program_stderr is not None:
             self.program_stderr.close()
         shutil.rmtree(self.work, ignore_errors=True)
