@@ -18,8 +18,9 @@ class Timeout(AssertionError):
     pass
 
 
-def wait_for(what, predicate, timeout=20.0, interval=0.05):
-    """Polls predicate until it returns something true, and returns that."""
+def wait_for(what, predicate, timeout=60.0, interval=0.05):
+    """Polls predicate until it returns something true, and returns that. The deadlines are
+    generous: on a loaded machine the program and its dialogs take many times longer."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -122,7 +123,7 @@ class Desktop:
         found = self.x("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$", check=False)
         return found.split()
 
-    def find_window(self, title, timeout=20.0):
+    def find_window(self, title, timeout=60.0):
         self.check_running()
         try:
             return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
@@ -136,7 +137,7 @@ class Desktop:
         self.x("import", "-window", "root", path, check=False)
         return path
 
-    def wait_gone(self, window, timeout=20.0):
+    def wait_gone(self, window, timeout=60.0):
         wait_for("a window to close", lambda: window not in self.x("xdotool", "search", "--onlyvisible",
                                                                  "--name", ".", check=False).split(), timeout)
 
@@ -172,7 +173,7 @@ class Desktop:
         self.wait_gone(dialog)
         # Until the window answers a click, a click on Transmit could be lost.
         name = os.path.basename(path)
-        wait_for(f'"{name}" in the name field', lambda: self.name_text() == name, 10)
+        wait_for(f'"{name}" in the name field', lambda: self.name_text() == name)
 
     def name_text(self):
         """The name field's text, selected with a triple click."""
@@ -181,7 +182,7 @@ class Desktop:
                "click", "--repeat", "3", "--delay", "60", "1")
         try:
             return wait_for("the name field's text", lambda: self.x("xclip", "-o", "-selection", "primary",
-                                                                      check=False), 2, 0.02)
+                                                                      check=False), 5, 0.02)
         except AssertionError:
             return ""
 
@@ -189,7 +190,7 @@ class Desktop:
         """Empties the primary selection, so that only what is selected next can fill it."""
         subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
 
-    def read_box(self, timeout=20.0):
+    def read_box(self, timeout=60.0):
         """Waits for the "Error" box, returns its text and closes it with Enter."""
         box = self.find_window("Error", timeout)
         self.x("xdotool", "windowactivate", "--sync", box)
@@ -198,7 +199,7 @@ class Desktop:
         # text is selected and becomes the primary selection.
         self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80", "1",
                "mousedown", "1", "mousemove", "1020", "760", "mouseup", "1")
-        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 5)
+        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 30)
         self.x("xdotool", "windowactivate", "--sync", box, "key", "Return")
         self.wait_gone(box)
         self.wait_answering()
@@ -207,7 +208,7 @@ class Desktop:
     def wait_answering(self):
         """Waits until the main window takes clicks again, seen by its name field's text
         (which every test fills) becoming selectable."""
-        wait_for("the window to take clicks", lambda: self.name_text() != "", 10)
+        wait_for("the window to take clicks", lambda: self.name_text() != "")
 
     # What the chip saw
     def cpu_seconds(self):
@@ -236,7 +237,7 @@ class Desktop:
         except FileNotFoundError:
             return []
 
-    def wait_transfers_ended(self, count, timeout=60.0):
+    def wait_transfers_ended(self, count, timeout=120.0):
         """Waits until the device has been closed after count transfers."""
         wait_for(f"{count} transfer(s) to end",
                  lambda: self.check_running() or self.chip_log().count("attach kernel driver") >= count, timeout)

@@ -22,17 +22,19 @@ trap 'exit 130' INT TERM
 
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-DISPLAY=$(bash "$support/headless_desktop.sh" start "$work/desktop" -screen 0 640x400x24)
+# A black root (-br): until the window paints, its part of the screen is black.
+DISPLAY=$(bash "$support/headless_desktop.sh" start "$work/desktop" -screen 0 640x400x24 -br)
 export DISPLAY
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Загрузчик$' | head -n 1) || {
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Загрузчик$') || {
   echo "The window did not appear:" >&2
   cat "$work/program.log" >&2
   exit 1
 }
+window=${window%%$'\n'*}
 # Outer geometry: the client's place on the screen widened by the frame's extents.
 measure() {
   local info extents left right top bottom x y width height
@@ -50,11 +52,12 @@ measure() {
 }
 # The window manager frames the window, then the program fits its outer size.
 outer='' position='' summary='not framed'
-for _ in $(seq 100); do
-  measure && [ "$outer" = 340x212 ] && [ "$position" = 192,107 ] && break
+deadline=$((SECONDS + 60))
+until measure && [ "$outer" = 340x212 ] && [ "$position" = 192,107 ]; do
+  [ $SECONDS -lt $deadline ] || break
   sleep 0.1
 done
-sleep 0.5  # the last paint
+bash "$support/wait_painted.sh" "$window"
 kill -0 "$program_pid" || { echo "The program ended:" >&2; cat "$work/program.log" >&2; exit 1; }
 import -window root "$shot"
 echo "window $window: $summary; screenshot $shot"

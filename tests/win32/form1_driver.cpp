@@ -142,17 +142,26 @@ FileDialog Program::OpenFileDialog() {
 
 void Program::ChooseFile(const std::wstring& name) {
   const auto [dialog, field] = OpenFileDialog();
-  // The dialog may still be filling its fields when it shows: type until the name stays.
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // The dialog may still be filling its fields when it shows: once it has handled what was
+  // posted to it before (a selection posted after the typing is made), the name must still be
+  // there; else it is typed again.
+  const auto typed = [&] {
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t c : name) SendMessageW(field, WM_CHAR, c, 1);
-    Sleep(200);
-    if (Text(field) != name) continue;
+    PostMessageW(field, EM_SETSEL, 0, 1);
+    return WaitFor([&] { return SendMessageW(field, EM_GETSEL, 0, 0) == MAKELRESULT(0, 1) || !IsWindow(field); }) &&
+           Text(field) == name;
+  };
+  const bool closed = WaitFor([&] {
+    if (!IsWindow(dialog)) return true;
+    if (!typed()) return false;
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    if (WaitFor([&] { return !IsWindow(dialog); }, 5s)) return;
+    return WaitFor([&] { return !IsWindow(dialog); }, 10s);
+  });
+  if (!closed) {
+    throw std::runtime_error("the file dialog stayed open for \"" + Narrow(name) + "\"; its field holds \"" +
+                             Narrow(Text(field)) + "\"");
   }
-  throw std::runtime_error("the file dialog stayed open for \"" + Narrow(name) + "\"; its field holds \"" +
-                           Narrow(Text(field)) + "\"");
 }
 
 HWND Program::NewDialog(std::chrono::milliseconds timeout) {

@@ -44,8 +44,9 @@ fi
 
 (
   flock 9
-  # The desktop's programs must not inherit the lock (fd 9).
-  DISPLAY=$(bash "$headless_desktop" start "$desktop" -screen 0 1024x768x24 9>&-)
+  # The desktop's programs must not inherit the lock (fd 9). A black root (-br): until a window
+  # paints, its part of the screen is black.
+  DISPLAY=$(bash "$headless_desktop" start "$desktop" -screen 0 1024x768x24 -br 9>&-)
   export DISPLAY
   if [ ! -f "$WINEPREFIX/.ready" ]; then start_prefix; fi
 ) 9>"$state/lock"
