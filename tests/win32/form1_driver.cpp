@@ -17,6 +17,31 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
+struct Search {
+  DWORD process_id;
+  const std::wstring& class_name;
+  const std::wstring& title;
+  std::vector<HWND> found;
+};
+
+// Window enumeration callbacks are stdcall on i686: functions, not lambdas.
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM data) {
+  auto& s = *reinterpret_cast<Search*>(data);
+  DWORD owner_process = 0;
+  GetWindowThreadProcessId(window, &owner_process);
+  if (owner_process == s.process_id && IsWindowVisible(window) &&
+      (s.class_name.empty() || ClassName(window) == s.class_name) && (s.title.empty() || Text(window) == s.title)) {
+    s.found.push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+  if (ClassName(child) != L"Edit") return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -44,24 +69,8 @@ std::wstring ClassName(HWND window) {
 }
 
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title) {
-  struct Search {
-    DWORD process_id;
-    const std::wstring& class_name;
-    const std::wstring& title;
-    std::vector<HWND> found;
-  } search{process_id, class_name, title, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner_process = 0;
-        GetWindowThreadProcessId(window, &owner_process);
-        if (owner_process == s.process_id && IsWindowVisible(window) &&
-            (s.class_name.empty() || ClassName(window) == s.class_name) && (s.title.empty() || Text(window) == s.title)) {
-          s.found.push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  Search search{process_id, class_name, title, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -125,16 +134,7 @@ FileDialog Program::OpenFileDialog() {
   if (!dialog) throw std::runtime_error("the file dialog did not open");
   // The file-name field: an edit inside cmb13 (a combo box, or a ComboBoxEx holding one), or edt1.
   HWND field = nullptr;
-  if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) {
-    EnumChildWindows(
-        combo,
-        [](HWND child, LPARAM found) -> BOOL {
-          if (ClassName(child) != L"Edit") return TRUE;
-          *reinterpret_cast<HWND*>(found) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&field));
-  }
+  if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) EnumChildWindows(combo, FindEdit, reinterpret_cast<LPARAM>(&field));
   if (!field) field = GetDlgItem(dialog, kFileNameEdit);
   if (!field) throw std::runtime_error("the file dialog has no file-name field");
   return {dialog, field};
