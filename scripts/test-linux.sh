@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 build() {  # folder, extra cmake arguments...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DZAGRUZCHIK_WERROR=ON "$@" >/dev/null
+  # BUILD_TESTING=ON also in a folder that was configured without tests.
+  cmake -S . -B "$dir" -G Ninja -DZAGRUZCHIK_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
 }
 
 builds=${1:-both}
