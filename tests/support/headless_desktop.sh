@@ -60,9 +60,12 @@ mkdir -p "$dir"
 [ $# -gt 0 ] || set -- -screen 0 1024x768x24
 started=$EPOCHREALTIME
 pids=()
-fail() {  # MESSAGE LOG
-  echo "headless_desktop: $1; $dir/$2:" >&2
-  sed 's/^/  /' "$dir/$2" >&2 || true
+fail() {  # MESSAGE
+  local log
+  echo "headless_desktop: $1" >&2
+  for log in "$dir"/xvfb.log "$dir"/openbox.log; do
+    if [ -s "$log" ]; then echo "$log:" && sed 's/^/  /' "$log"; fi >&2
+  done
   end "${pids[@]}"
   rm -f "$dir/display" "$dir/openbox.pid" "$dir/xvfb.pid" "$dir/displayfd"
   exit 1
@@ -70,15 +73,17 @@ fail() {  # MESSAGE LOG
 
 # Xvfb writes the number of the display it chose to fd 3 once it takes connections. Opened for
 # reading and writing, the FIFO never blocks this end, whether Xvfb comes to open its own or not.
+# -noreset: a server that resets when its last client leaves refuses openbox if the first poll
+# below comes and goes before openbox connects.
 mkfifo "$dir/displayfd"
 exec {numbers}<>"$dir/displayfd"
-setsid Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$dir/displayfd" {numbers}>&- </dev/null >"$dir/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$dir/displayfd" {numbers}>&- </dev/null >"$dir/xvfb.log" 2>&1 &
 pids+=($!)
 echo $! >"$dir/xvfb.pid"
 number=
 until read -r -t 1 -u "$numbers" number && [[ $number =~ ^[0-9]+$ ]]; do
-  alive "${pids[0]}" || fail "Xvfb ended" xvfb.log
-  [ $SECONDS -lt $deadline ] || fail "Xvfb took no display within $timeout s" xvfb.log
+  alive "${pids[0]}" || fail "Xvfb ended"
+  [ $SECONDS -lt $deadline ] || fail "Xvfb took no display within $timeout s"
 done
 exec {numbers}<&-
 rm -f "$dir/displayfd"
@@ -90,9 +95,9 @@ echo $! >"$dir/openbox.pid"
 # openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it takes windows, and sets
 # _NET_CLIENT_LIST on the root window once it does: a window mapped in between is never shown.
 until [[ $(xprop -display "$display" -root _NET_CLIENT_LIST 2>/dev/null) == *"window id"* ]]; do
-  alive "${pids[1]}" || fail "openbox ended" openbox.log
-  alive "${pids[0]}" || fail "Xvfb ended" xvfb.log
-  [ $SECONDS -lt $deadline ] || fail "openbox took no windows within $timeout s" openbox.log
+  alive "${pids[1]}" || fail "openbox ended"
+  alive "${pids[0]}" || fail "Xvfb ended"
+  [ $SECONDS -lt $deadline ] || fail "openbox took no windows within $timeout s"
   sleep 0.1
 done
 echo "$display" >"$dir/display"
