@@ -222,6 +222,10 @@
         <source>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</source>
         <translation>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</translation>
     </message>
+    <message>
+        <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
+        <translation>Cut short: the device stopped taking data (it received an incomplete file)</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

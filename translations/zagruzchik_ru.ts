@@ -222,6 +222,10 @@
         <source>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</source>
         <translation>Прервано после %1 из %2 Б: файл стал короче во время передачи (устройство получило неполный файл)</translation>
     </message>
+    <message>
+        <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
+        <translation>Прервано: устройство перестало принимать данные (оно получило неполный файл)</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

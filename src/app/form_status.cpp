@@ -89,33 +89,3 @@ void FormStatus::Show() {
   shown_ = text;
   view_.SetStatusText(text);
 }
-
-StatusTap::StatusTap(FormView& view, FormStatus& status) : view_(view), status_(status) {
-  status_.TransferStarted(view_.NameText());
-}
-
-StatusTap::~StatusTap() {
-  if (!ended_) status_.TransferEnded(TransferResult::NotStarted);
-}
-
-void StatusTap::Ended(TransferResult result) {
-  ended_ = true;
-  status_.TransferEnded(result);
-}
-
-void StatusTap::Failed(FileErrorKind kind) {
-  ended_ = true;
-  status_.TransferFailed(kind);
-}
-
-void StatusTap::StartProgress(uint32_t maximum) {
-  view_.StartProgress(maximum);
-  streaming_ = true;
-  status_.ProgressStarted(maximum);
-}
-
-void StatusTap::SetProgressPosition(uint32_t position) {
-  view_.SetProgressPosition(position);
-  // At its end the upload puts the bar back to 0; the status keeps what was sent.
-  if (streaming_ && position > 0) status_.Progress(position);
-}

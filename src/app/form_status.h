@@ -53,30 +53,3 @@ class FormStatus {
   std::string shown_;
   bool anything_shown_ = false;
 };
-
-// The transfer window that an upload drives: the form's view, with the upload's progress
-// and end told to the status as well. An upload that ends without Ended or Failed (an
-// error of another kind) returns the status to idle.
-class StatusTap : public TransferWindow {
- public:
-  StatusTap(FormView& view, FormStatus& status);
-  ~StatusTap() override;
-  StatusTap(const StatusTap&) = delete;
-  StatusTap& operator=(const StatusTap&) = delete;
-
-  void Ended(TransferResult result);
-  void Failed(FileErrorKind kind);
-
-  std::u16string NameText() override { return view_.NameText(); }
-  void SetButtonsState(ButtonsState state) override { view_.SetButtonsState(state); }
-  void StartProgress(uint32_t maximum) override;
-  void SetProgressPosition(uint32_t position) override;
-  void ProcessPendingEvents() override { view_.ProcessPendingEvents(); }
-  void ShowWarning(const std::string& text) override { view_.ShowWarning(text); }
-
- private:
-  FormView& view_;
-  FormStatus& status_;
-  bool streaming_ = false;
-  bool ended_ = false;
-};

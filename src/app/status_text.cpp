@@ -132,6 +132,8 @@ std::string ResultText(const TransferOutcome& o) {
     case TransferResult::FileTooLarge: return Tr("Status", "Not sent: the file is too large (2 GiB or more)");
     case TransferResult::WriteFailed:
       return Tr("Status", "Cut short: the converter failed during the upload (the device received an incomplete file)");
+    case TransferResult::DeviceStalled:
+      return Tr("Status", "Cut short: the device stopped taking data (it received an incomplete file)");
     case TransferResult::FileChanged:
       return Fill(Tr("Status", "Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device "
                                "received an incomplete file)"),

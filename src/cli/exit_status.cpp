@@ -11,6 +11,7 @@ ExitStatus ExitStatusFor(TransferResult result, int stop_signal) {
     case TransferResult::DeviceSetupFailed:
       return kExitDeviceSetup;
     case TransferResult::WriteFailed:
+    case TransferResult::DeviceStalled:
       return kExitStreamCut;
     case TransferResult::NotStarted:
     case TransferResult::FileTooLarge:

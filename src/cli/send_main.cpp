@@ -127,11 +127,12 @@ int Send(const SendOptions& options) {
     progress.Clear();
     const bool output_failed = file_target && file_target->Failed();
     PrintError(std::string(e.what()) + ".");
+    const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *options.output)
+                                            : options.file;
     // A refusal names its file already.
-    if (e.kind() != FileErrorKind::NotRegularFile) {
-      PrintError(output_failed ? (file_target->ToStandardOutput() ? "(writing standard output)"
-                                                                  : "(writing " + *options.output + ")")
-                               : "(reading " + options.file + ")");
+    if (std::string(e.what()).find("\"" + which + "\"") == std::string::npos &&
+        e.kind() != FileErrorKind::NotRegularFile) {
+      PrintError((output_failed ? "(writing " : "(reading ") + which + ")");
     }
     return kExitFileOrArguments;
   }

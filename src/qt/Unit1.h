@@ -58,14 +58,15 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void SetButtonsState(ButtonsState state) override;
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
-  void ProcessPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
   std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
   void SetStatusText(const std::string& text) override;
+  void Post(std::function<void()> task) override;
 
   void ScaleControls();
   // Below the progress bar, across the free width; it scrolls with the controls.
@@ -80,6 +81,3 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
 
 // The one main window, set by start-up.
 extern TForm1* Form1;
-
-// Handles every pending event (posted events, input, paints) and returns when none is left.
-void ProcessAllPendingEvents();

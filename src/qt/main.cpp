@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
   ConverterPresence presence(
       kDeviceDescription, [&form](Presence seen) { form.Behaviour.PresenceChanged(seen); },
       [&form] { return !form.Behaviour.TransferRunning(); });
-  InstallDeviceErrorBox([&presence](FT_STATUS status) { return presence.Reason(status); });
+  SetDeviceErrorReason([&presence](FT_STATUS status) { return presence.Reason(status); });
   form.UseFileArgument(QCoreApplication::arguments());
   form.show();
   const int status = QApplication::exec();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "D2XXUnit.h"
 #include "error_hints.h"
 
 namespace {
@@ -29,10 +28,7 @@ void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
           QString::fromStdString(DeviceBoxText(text, status, HintAudience::LinuxWindow, reason)));
 }
 
-void InstallDeviceErrorBox(DeviceErrorReason reason) {
-  Reason() = std::move(reason);
-  D2XXUnit::SetMessageBox(ShowDeviceErrorBox);
-}
+void SetDeviceErrorReason(DeviceErrorReason reason) { Reason() = std::move(reason); }
 
 void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');

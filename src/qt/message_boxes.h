@@ -17,8 +17,8 @@ void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 
 // What the system says about the converter after a failure with status; "" for nothing.
 using DeviceErrorReason = std::function<std::string(FT_STATUS status)>;
-// Makes ShowDeviceErrorBox the device link's box, with reason (or none) for its last paragraph.
-void InstallDeviceErrorBox(DeviceErrorReason reason = nullptr);
+// What ShowDeviceErrorBox puts in its last paragraph (nothing until this is called).
+void SetDeviceErrorReason(DeviceErrorReason reason);
 
 // The box for an error that escaped a handler: the text and a full stop, titled with the
 // application's title, error icon, one OK button.

@@ -6,6 +6,10 @@
 
 #include <shellapi.h>
 
+#include <deque>
+#include <functional>
+#include <mutex>
+
 #include <string>
 
 #include "form_behaviour.h"
@@ -41,14 +45,17 @@ class TForm1 : private FormView {
   void SetButtonsState(ButtonsState state) override;
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
-  void ProcessPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
   std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
   void SetStatusText(const std::string& text) override;
+  // Queued for the window's thread, which runs one task per kRunTask message.
+  void Post(std::function<void()> task) override;
+  void RunPostedTask();
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -65,6 +72,8 @@ class TForm1 : private FormView {
   HWND handle_ = nullptr;
   SIZE extent_{};  // the area the controls occupy, in client pixels at scroll position 0
   bool updating_scroll_bars_ = false;
+  std::mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
   HDEVNOTIFY usb_notification_ = nullptr;
 };

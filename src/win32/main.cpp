@@ -1,5 +1,5 @@
-// Start-up: the common controls, the device link's error box, the language of the
-// program's own texts, Form1, the event loop.
+// Start-up: the common controls, the language of the program's own texts, Form1, the
+// event loop.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,7 +7,6 @@
 
 #include <exception>
 
-#include "D2XXUnit.h"
 #include "Unit1.h"
 #include "error_boxes.h"
 #include "russian_texts.h"
@@ -18,7 +17,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
   InitCommonControlsEx(&controls);
-  D2XXUnit::SetMessageBox(ShowDeviceErrorBox);
   // The captions stay the design's; the program's own texts follow the user's language.
   if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN) SetTranslation(RussianText);
 

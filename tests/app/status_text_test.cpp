@@ -139,6 +139,8 @@ TEST(ResultText, HowTheUploadEnded) {
        "incomplete file)"},
       {ended(TransferResult::WriteFailed, 32768, 70000),
        "Cut short: the converter failed during the upload (the device received an incomplete file)"},
+      {ended(TransferResult::DeviceStalled, 32768, 70000),
+       "Cut short: the device stopped taking data (it received an incomplete file)"},
       {ended(TransferResult::DeviceSetupFailed, 0, 0), "Not sent: the converter could not be opened or set up"},
       {ended(TransferResult::FileTooLarge, 0, 0), "Not sent: the file is too large (2 GiB or more)"},
       {ended(TransferResult::NotStarted, 0, 0), ""},

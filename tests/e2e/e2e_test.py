@@ -17,10 +17,11 @@ SCREENSHOTS = os.environ.get("ZAGRUZCHIK_SCREENSHOTS", "")
 
 NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
 NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
-# The last paragraph of a device box: what the bus says about the converter.
-NONE_ATTACHED = "The system reports: no FTDI converter is attached."
-NO_PERMISSION = "The system reports: this user may not open the converter (no permission)."
-HELD = "The system reports: this user may open the converter, so another program probably holds it."
+# The last paragraph of a device box: what the bus says about the converter, in the
+# design's Russian (the desktop's locale is C.UTF-8, which names no language).
+NONE_ATTACHED = "Система сообщает: ни один преобразователь FTDI не подключён."
+NO_PERMISSION = "Система сообщает: этому пользователю нельзя открыть преобразователь (нет прав)."
+HELD = "Система сообщает: этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа."
 
 
 def pattern(size, seed=1):

@@ -38,10 +38,8 @@ class TranslationTest : public QObject {
   // The design's box texts keep their wording in every language; the hint is translated.
   void deviceBoxText() {
     const bool russian = qgetenv("EXPECTED_LANGUAGE") == "ru";
-    InstallDeviceErrorBox();
     BoxWatcher watcher;
-    D2XXUnit::ShowErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
-    D2XXUnit::SetMessageBox(nullptr);
+    ShowDeviceErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes[0].title, QString("Error"));
     QVERIFY(watcher.boxes[0].text.startsWith("Open_USB_Device_By_Device_Description - Device Not Found....\n\n" +

@@ -193,7 +193,7 @@ TEST_F(Form1Test, TransmitsTheChosenFile) {
     const std::string calls = Calls();
     EXPECT_NE(calls.find("FT_OpenEx \"USB <-> Serial\" 2 -> 0"), std::string::npos) << calls;
     EXPECT_NE(calls.find("FT_SetBaudRate 0x5a 921600 -> 0"), std::string::npos) << calls;
-    EXPECT_LT(calls.find("FT_SetTimeouts 0x5a 0 0"), calls.find("FT_SetTimeouts 0x5a 1000 1000")) << calls;
+    EXPECT_LT(calls.find("FT_SetTimeouts 0x5a 0 500"), calls.find("FT_SetTimeouts 0x5a 1000 1000")) << calls;
     EXPECT_EQ(SendMessageW(program.Control(IDC_PROGRESSBAR1), PBM_GETPOS, 0, 0), 0);
   }
 }
