@@ -100,19 +100,18 @@ void ConverterPresence::Look() {
   if (hotplug_ == 0) timer_.start(kPollMilliseconds);
 }
 
-ConverterPresence::Seen ConverterPresence::Describe(libusb_device* device, int bus, int address, int product) {
-  const Place place{bus, address, kFtdiVendor, product};
+ConverterPresence::Seen ConverterPresence::Describe(libusb_device* device, const Place& place, int product_string) {
   if (const auto known = seen_.find(place); known != seen_.end()) return known->second;
+  const int bus = std::get<0>(place);
+  const int address = std::get<1>(place);
   Seen seen;
-  libusb_device_descriptor descriptor = {};
-  libusb_get_device_descriptor(device, &descriptor);
   libusb_device_handle* handle = nullptr;
   if (libusb_open(device, &handle) == 0) {
     seen.may_open = true;
     unsigned char text[256];
-    const int n = descriptor.iProduct == 0
-                      ? 0
-                      : libusb_get_string_descriptor_ascii(handle, descriptor.iProduct, text, sizeof text);
+    const int n = product_string == 0 ? 0
+                                      : libusb_get_string_descriptor_ascii(handle, static_cast<uint8_t>(product_string),
+                                                                           text, sizeof text);
     if (n > 0) seen.description.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
     libusb_close(handle);
   } else {
@@ -134,10 +133,9 @@ Presence ConverterPresence::Examine() {
     if (libusb_get_device_descriptor(list[i], &descriptor) != 0 || descriptor.idVendor != kFtdiVendor ||
         kFtdiProducts.count(descriptor.idProduct) == 0)
       continue;
-    const int bus = libusb_get_bus_number(list[i]);
-    const int address = libusb_get_device_address(list[i]);
-    const Seen seen = Describe(list[i], bus, address, descriptor.idProduct);
-    present[{bus, address, kFtdiVendor, descriptor.idProduct}] = seen;
+    const Place place{libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]), descriptor.idProduct};
+    const Seen seen = Describe(list[i], place, descriptor.iProduct);
+    present[place] = seen;
     any = true;
     attached |= seen.may_open && seen.description == description_;
     // One that may not be opened counts when it has the description, or when none can be read.

@@ -47,11 +47,12 @@ class ConverterPresence : public QObject {
     std::string description;  // "" when it cannot be read
     bool may_open = false;
   };
-  using Place = std::tuple<int, int, int, int>;  // bus, address, vendor, product
+  using Place = std::tuple<int, int, int>;  // bus, address, FTDI product ID
 
   void Look();
   Presence Examine();
-  Seen Describe(struct libusb_device* device, int bus, int address, int product);
+  // From the last look, or by opening the device once; product_string: its descriptor's index.
+  Seen Describe(struct libusb_device* device, const Place& place, int product_string);
 
   std::string description_;
   std::function<void(Presence)> report_;
