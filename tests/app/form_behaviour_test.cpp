@@ -221,8 +221,8 @@ TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
       std::promise<void> stopped;
       view.Post([&] {
         form.Stop();
-        stopped.set_value();
-        // After Stop the user opens File, and its box stays open.
+        // After Stop the user opens File, and its box stays open. Queued before the worker
+        // goes on, so that it comes before the transfer's end.
         view.Post([&] {
           view.dialog_fails = true;
           view.in_box = [&] {
@@ -231,6 +231,7 @@ TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
           };
           form.ChooseFile();
         });
+        stopped.set_value();
       });
       stopped.get_future().wait();
     }
