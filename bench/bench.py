@@ -94,7 +94,8 @@ class ChipWrites:
     def line(self, since=0):
         """The line from the first write past byte since to the last: (seconds from the first
         byte to the last byte's end on the line, the largest gap between two writes, bytes),
-        modelled as the chip paces: each write's bytes go out after the previous write's."""
+        modelled as the chip paces: each write's bytes go out after the previous write's. A
+        write that the watcher sees late makes the gap before it look longer than it was."""
         samples = [(t, n) for t, n in self.samples if n > since]
         previous = since
         line_free = samples[0][0]
@@ -127,7 +128,8 @@ def peak_memory_mb(pid):
 def paced_figures(writes, cpu_seconds, size, since=0):
     elapsed, largest_gap, stream_bytes = writes.line(since)
     return {"efficiency": stream_bytes / (elapsed * LINE_BYTES_PER_SECOND), "elapsed": elapsed,
-            "largest_gap": largest_gap, "cpu_per_mib": cpu_seconds / (size / MIB)}
+            "idle": elapsed - stream_bytes / LINE_BYTES_PER_SECOND, "largest_gap": largest_gap,
+            "cpu_per_mib": cpu_seconds / (size / MIB)}
 
 
 def stop_points():
@@ -312,7 +314,8 @@ def rows(window, send):
         ("wire efficiency, 4 MiB at 921,600 baud (goal >= 0.999)",
          f"{window['efficiency']:.4f}", f"{send['efficiency']:.4f}"),
         ("  first to last byte on the line", f"{window['elapsed']:.2f} s", f"{send['elapsed']:.2f} s"),
-        ("  largest gap between the chip's writes", ms(window["largest_gap"]), ms(send["largest_gap"])),
+        ("  the line idle in all", ms(window["idle"]), ms(send["idle"])),
+        ("  largest gap between the chip's writes (at most)", ms(window["largest_gap"]), ms(send["largest_gap"])),
         ("  the window while answering pings every 20 ms",
          f"{window['pinged']['efficiency']:.4f}, largest gap {ms(window['pinged']['largest_gap'])}", na),
         ("event latency during the transfer (goal p99 <= 50 ms)", latency(window["pings"]), na),
