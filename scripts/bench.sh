@@ -9,5 +9,5 @@ build=${ZAGRUZCHIK_BUILD_DIR:-build/linux}
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target zagruzchik zagruzchik-send emulated_ftdi net_wm_ping
-python3 bench/bench.py "$build/src/qt/zagruzchik" "$build/src/cli/zagruzchik-send" \
+PYTHONDONTWRITEBYTECODE=1 python3 bench/bench.py "$build/src/qt/zagruzchik" "$build/src/cli/zagruzchik-send" \
   "$PWD/$build/tests/support/emulated_ftdi/lib" res/Unit1.ui "$build/tests/e2e/net_wm_ping"
