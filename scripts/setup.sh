@@ -22,7 +22,7 @@ test_packages=(
   # command-line sender
   libcli11-dev help2man
   # end-to-end tests of the window over the emulated FTDI chip
-  python3 xclip
+  python3 xclip libx11-dev
   # packages and the release check
   dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
   # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox

@@ -46,8 +46,9 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
+        self.pinger = pinger
         self.output = output or os.path.join(self.work, "received.bin")
         self.log = os.path.join(self.work, "chip.log")
         self.buttons = button_centres(ui_file)
@@ -79,8 +80,11 @@ class Desktop:
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
                            EMULATED_FTDI_PACED="1" if paced else "0")
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
+        # From the program's start until its window is seen mapped: start_seconds.
+        started = time.monotonic()
         self.program = self._spawn([program], program_env, stderr=self.program_stderr)
-        self.window = self.find_window(MAIN_TITLE)
+        self.window = self.find_window(MAIN_TITLE, interval=0.01)
+        self.start_seconds = time.monotonic() - started
 
     def _spawn(self, argv, env, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -123,10 +127,10 @@ class Desktop:
         found = self.x("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$", check=False)
         return found.split()
 
-    def find_window(self, title, timeout=60.0):
+    def find_window(self, title, timeout=60.0, interval=0.05):
         self.check_running()
         try:
-            return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
+            return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout, interval)
         except AssertionError as error:
             raise AssertionError(f"{error}; the screen: {self.screenshot()}") from None
 
@@ -137,9 +141,28 @@ class Desktop:
         self.x("import", "-window", "root", path, check=False)
         return path
 
+    def visible_windows(self):
+        return self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split()
+
     def wait_gone(self, window, timeout=60.0):
-        wait_for("a window to close", lambda: window not in self.x("xdotool", "search", "--onlyvisible",
-                                                                 "--name", ".", check=False).split(), timeout)
+        wait_for("a window to close", lambda: window not in self.visible_windows(), timeout)
+
+    def ping(self, timeout):
+        """The main window's answer to the window manager's _NET_WM_PING: its round trip in
+        seconds, or None when none came within timeout seconds."""
+        result = subprocess.run([self.pinger, self.window, str(int(timeout * 1000))], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if result.returncode == 1:
+            return None
+        if result.returncode != 0:
+            raise RuntimeError(f"{self.pinger}: {result.stderr.strip()}")
+        return float(result.stdout) / 1000
+
+    def start_pinging(self, interval, timeout=60.0):
+        """A _NET_WM_PING to the main window every interval seconds until the process that
+        sends them is ended; it prints each round trip in ms, or "-" for none within timeout."""
+        return self._spawn([self.pinger, self.window, str(int(timeout * 1000)), str(int(interval * 1000))],
+                           self.env, stdout=subprocess.PIPE, text=True)
 
     def check_running(self):
         if self.program.poll() is not None:
@@ -157,16 +180,19 @@ class Desktop:
             return text.read()
 
     # What the user does
-    def choose_file(self, path):
-        """File, the path typed into the dialog, Enter."""
-        before = set(self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split())
+    def open_file_dialog(self):
+        """File; returns the dialog's window once it is shown."""
+        before = set(self.visible_windows())
         self.press("Button2")
 
         def new_dialog():
-            now = self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split()
-            fresh = [w for w in now if w not in before]
+            fresh = [w for w in self.visible_windows() if w not in before]
             return fresh[0] if fresh else None
-        dialog = wait_for("the file dialog", new_dialog)
+        return wait_for("the file dialog", new_dialog)
+
+    def choose_file(self, path):
+        """File, the path typed into the dialog, Enter."""
+        dialog = self.open_file_dialog()
         self.x("xdotool", "windowactivate", "--sync", dialog)
         self.x("xdotool", "type", "--delay", "5", path)
         self.x("xdotool", "key", "Return")
@@ -236,6 +262,10 @@ class Desktop:
                 return text.read().splitlines()
         except FileNotFoundError:
             return []
+
+    def transfers_started(self):
+        """How many times the program has opened the device for a transfer."""
+        return self.chip_log().count("claim")
 
     def wait_transfers_ended(self, count, timeout=120.0):
         """Waits until the device has been closed after count transfers."""
