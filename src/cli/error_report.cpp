@@ -1,29 +1,40 @@
 #include "error_report.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "D2XXUnit.h"
+#include "console.h"
 #include "terminal_text.h"
 
-namespace {
-
-void PrintLines(const std::string& text, const char* prefix = "") {
+void PrintLines(const std::string& text, const std::string& context) {
+  std::string out;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    std::fprintf(stderr, "zagruzchik-send: %s%s\n", prefix, Printable(text.substr(start, end - start)).c_str());
+    out += "zagruzchik-send: " + Printable(context + text.substr(start, end - start)) + "\n";
     start = end + 1;
   }
+  WriteStandardError(out);
 }
 
-}  // namespace
-
-std::string HintFor(FT_STATUS status) {
+std::string HintFor(FT_STATUS status, bool by_serial) {
+#ifdef _WIN32
   if (status == FT_DEVICE_NOT_FOUND) {
-    return "Is the device plugged in and switched on? If its converter\n"
-           "has another USB description, 'zagruzchik-send --list' shows\n"
-           "it; give that one with --description.";
+    return by_serial ? "Is the converter with that serial number plugged in and switched on?"
+                     : "Is the device plugged in and switched on? If its converter\n"
+                       "has another USB description, give that one with --description.";
+  }
+  if (status == FT_DEVICE_NOT_OPENED) {
+    return "The device is there but could not be opened: another program\n"
+           "may hold it. End that program, then send again.";
+  }
+#else
+  if (status == FT_DEVICE_NOT_FOUND) {
+    return by_serial ? "Is the converter with that serial number plugged in and switched\n"
+                       "on? 'zagruzchik-send --list' shows the serial numbers of those\n"
+                       "attached."
+                     : "Is the device plugged in and switched on? If its converter\n"
+                       "has another USB description, 'zagruzchik-send --list' shows\n"
+                       "it; give that one with --description.";
   }
   if (status == FT_DEVICE_NOT_OPENED) {
     return "The device is there but could not be opened: this user may\n"
@@ -31,26 +42,14 @@ std::string HintFor(FT_STATUS status) {
            "then plug the device in again), or another program holds it.\n"
            "'zagruzchik-send --list' shows which.";
   }
+#endif
   return "";
 }
 
-void PrintError(const std::string& text, FT_STATUS status) {
-  PrintLines(text);
-  const std::string hint = HintFor(status);
-  if (!hint.empty()) PrintLines(hint);
-  std::fflush(stderr);
+void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {
+  PrintLines(text, context);
+  const std::string hint = HintFor(status, by_serial);
+  if (!hint.empty()) PrintLines(hint, context);
 }
 
-void PrintWarning(const std::string& text) {
-  PrintLines(text, "warning: ");
-  std::fflush(stderr);
-}
-
-ErrorBoxPrinter::ErrorBoxPrinter(ProgressLine& progress) {
-  D2XXUnit::SetMessageBox([&progress](const std::string& text, FT_STATUS status) {
-    progress.Clear();
-    PrintError(text, status);
-  });
-}
-
-ErrorBoxPrinter::~ErrorBoxPrinter() { D2XXUnit::SetMessageBox(nullptr); }
+void PrintWarning(const std::string& text, const std::string& context) { PrintLines(text, context + "warning: "); }
