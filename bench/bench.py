@@ -1,13 +1,16 @@
-"""Figures of the real program against the emulated chip behind libftdi1 (printed, never
-judged): with the chip paced at 921,600 baud, the wire efficiency of a 4 MiB file, the time
-from a Stop click to the trailer's start and the CPU time per MiB; with the chip unpaced, the
-program's own throughput.
+"""Figures of the real programs against the emulated chip behind libftdi1 (printed, never
+judged): with the chip paced at 921,600 baud, the window's wire efficiency for a 4 MiB file,
+the time from a Stop click to the trailer's start and the CPU time per MiB; with the chip
+unpaced, the window's own throughput; and the command line sending one file to 1, 2 and 4
+paced converters at once, with the rate they reach together.
 
-    python3 bench/bench.py PROGRAM EMULATED_CHIP_DIR UNIT1_UI
+    python3 bench/bench.py PROGRAM EMULATED_CHIP_DIR UNIT1_UI SEND_PROGRAM [--only SECTION...]
 """
 
+import argparse
 import os
 import random
+import subprocess
 import sys
 import tempfile
 import time
@@ -97,11 +100,47 @@ def unpaced(program, chip_dir, ui, folder):
               f"program CPU {cpu / 256 * 1000:.1f} ms per MiB")
 
 
+def devices(send, chip_dir, folder):
+    size = MIB
+    path = make_file(folder, "devices.mp3", size)
+    single = None
+    for count in (1, 2, 4):
+        serials = [f"BENCH{n:03d}" for n in range(1, count + 1)]
+        env = dict(os.environ, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_PACED="1",
+                   EMULATED_FTDI_DEVICES=",".join(serials))
+        for name in ("EMULATED_FTDI_OUTPUT", "EMULATED_FTDI_LOG", "EMULATED_FTDI_FAULT"):
+            env.pop(name, None)
+        started = time.monotonic()
+        result = subprocess.run([send, "--all", path], env=env, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        elapsed = time.monotonic() - started
+        if result.returncode != 0:
+            print(f"  {count} converters: zagruzchik-send ended with {result.returncode}: {result.stderr.decode()}")
+            continue
+        rate = count * size / elapsed
+        if count == 1:
+            single = rate
+        ratio = f", {rate / single:.2f} x one converter's" if single else ""
+        print(f"  {count} converter{'s' if count > 1 else ' '} at once: {elapsed:.2f} s for 1 MiB each, "
+              f"{rate / 1024:.1f} KiB/s together{ratio}")
+
+
 def main():
-    program, chip_dir, ui = sys.argv[1:4]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("chip_dir")
+    parser.add_argument("ui")
+    parser.add_argument("send")
+    parser.add_argument("--only", nargs="+", choices=["paced", "unpaced", "devices"],
+                        default=["paced", "unpaced", "devices"])
+    args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
-        paced(program, chip_dir, ui, folder)
-        unpaced(program, chip_dir, ui, folder)
+        if "paced" in args.only:
+            paced(args.program, args.chip_dir, args.ui, folder)
+        if "unpaced" in args.only:
+            unpaced(args.program, args.chip_dir, args.ui, folder)
+        if "devices" in args.only:
+            print("zagruzchik-send --all, paced at 921,600 baud:")
+            devices(args.send, args.chip_dir, folder)
 
 
 if __name__ == "__main__":
