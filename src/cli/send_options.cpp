@@ -1,11 +1,12 @@
 #include "send_options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <iostream>
 #include <set>
 
+#include "console.h"
 #include "exit_status.h"
+#include "terminal_text.h"
 #include "transfer.h"
 
 namespace {
@@ -24,11 +25,15 @@ std::string Footer() {
   return std::string(
              "Without --output the stream goes to the FTDI USB-serial converter with the\n"
              "given description (or serial number) at 921,600 baud. Several files are sent\n"
-             "one after the other, each as its own stream; several converters (") +
-         (kSearchesUsb ? "--all, or\n--serial given more than once" : "--serial given\nmore than once") +
-         ") get the files at the same time. On a terminal a line\n"
-         "on standard error shows the progress; the first Ctrl-C stops between blocks,\n"
-         "the closing zero bytes still go out, and the files after it are not sent.\n\n" +
+             "one after the other, each as its own stream") +
+         (kSearchesUsb ? "; several converters (--all, or\n"
+                         "--serial given more than once) get the files at the same time. On a terminal\n"
+                         "a line on standard error shows the progress; the first Ctrl-C stops between\n"
+                         "blocks, the closing zero bytes still go out, and the files after it are not\n"
+                         "sent.\n\n"
+                       : ". In a console window a line shows\n"
+                         "the progress; the first Ctrl-C, or closing the window, stops between blocks,\n"
+                         "the closing zero bytes still go out, and the files after it are not sent.\n\n") +
          kExitStatusHelp;
 }
 
@@ -73,6 +78,11 @@ void Check(const SendOptions& options) {
   for (const std::string& serial : options.serials) {
     if (!serials.insert(serial).second) throw CLI::ValidationError("--serial " + serial + " is given twice");
   }
+  if (!kSearchesUsb && options.serials.size() > 1) {
+    throw CLI::ValidationError(
+        "zagruzchik-send.exe sends to one converter at a time; start it once for each converter, "
+        "with one --serial each: they may run at the same time");
+  }
   if (!kSearchesUsb && options.description_given && !options.serials.empty()) {
     throw CLI::ValidationError(
         "--serial and --description cannot be used together on Windows, where the driver opens a "
@@ -113,9 +123,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                                       "with --description both must match. Given more\n"
                                                       "than once, each of those converters gets the\n"
                                                       "files at the same time"
-                                                    : "The USB serial number of the converter to open.\n"
-                                                      "Given more than once, each of those converters\n"
-                                                      "gets the files at the same time");
+                                                    : "The USB serial number of the converter to open");
   serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   CLI::Option* all = nullptr;
   if (kSearchesUsb) {
@@ -180,7 +188,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::cout.flush();
     return parsed;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s\nRun '%s --help' for the options.\n", kProgram, e.what(), kProgram);
+    WriteStandardError(std::string(kProgram) + ": " + Printable(e.what()) + "\nRun '" + kProgram +
+                       " --help' for the options.\n");
     parsed.exit_status = kExitFileOrArguments;
     return parsed;
   }
