@@ -45,7 +45,7 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
   // is left to the driver, which says so.
   if (options.description_given && find) {
     try {
-      attached = find();
+      attached = find(false);
     } catch (const std::runtime_error&) {
     }
   }
@@ -66,7 +66,7 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
 DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
   std::vector<AttachedDevice> attached;
   try {
-    attached = find();
+    attached = find(false);
   } catch (const std::runtime_error& e) {
     return Refused(std::string("--all: ") + e.what() + ".");
   }
@@ -103,7 +103,7 @@ DeviceChoice ChooseDevices(const SendOptions& options, const DeviceFinder& find)
   if (find) {
     std::vector<AttachedDevice> matching;
     try {
-      matching = WithDescription(find(), options.description);
+      matching = WithDescription(find(false), options.description);
     } catch (const std::runtime_error&) {
       // Opening by the description says what is wrong.
     }

@@ -20,8 +20,9 @@ struct DeviceChoice {
   int status = 0;                     // the exit status of a refusal
 };
 
-// The attached devices; throws std::runtime_error when USB cannot be searched.
-using DeviceFinder = std::function<std::vector<AttachedDevice>()>;
+// The attached devices; throws std::runtime_error when USB cannot be searched. holders: also
+// which ones another program holds (--list); choosing needs only their strings.
+using DeviceFinder = std::function<std::vector<AttachedDevice>(bool holders)>;
 
 // find: empty where the platform cannot list devices; then --serial is taken as given and
 // several converters with the description are not noticed.

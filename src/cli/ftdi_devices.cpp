@@ -62,7 +62,7 @@ bool HeldByAnotherProgram(libusb_device_handle* handle) {
   return claimed == LIBUSB_ERROR_BUSY;
 }
 
-AttachedDevice Examine(libusb_device* dev) {
+AttachedDevice Examine(libusb_device* dev, bool holders) {
   AttachedDevice device;
   device.bus = libusb_get_bus_number(dev);
   device.address = libusb_get_device_address(dev);
@@ -75,7 +75,7 @@ AttachedDevice Examine(libusb_device* dev) {
   if (opened == 0) {
     device.description = UsbString(handle, descriptor.iProduct);
     device.serial = UsbString(handle, descriptor.iSerialNumber);
-    if (HeldByAnotherProgram(handle)) device.access = DeviceAccess::InUse;
+    if (holders && HeldByAnotherProgram(handle)) device.access = DeviceAccess::InUse;
     libusb_close(handle);
   } else {
     device.access = OpenProblem(opened);
@@ -87,7 +87,7 @@ AttachedDevice Examine(libusb_device* dev) {
 
 }  // namespace
 
-std::vector<AttachedDevice> FindFtdiDevices() {
+std::vector<AttachedDevice> FindFtdiDevices(bool holders) {
   std::unique_ptr<ftdi_context, decltype(&ftdi_free)> ftdi(ftdi_new(), ftdi_free);
   if (!ftdi) throw std::runtime_error("cannot search USB: libusb could not be initialised");
   ftdi_device_list* list = nullptr;
@@ -95,7 +95,7 @@ std::vector<AttachedDevice> FindFtdiDevices() {
     throw std::runtime_error(std::string("cannot search USB: ") + ftdi_get_error_string(ftdi.get()));
   }
   std::vector<AttachedDevice> devices;
-  for (const ftdi_device_list* item = list; item != nullptr; item = item->next) devices.push_back(Examine(item->dev));
+  for (const ftdi_device_list* item = list; item != nullptr; item = item->next) devices.push_back(Examine(item->dev, holders));
   ftdi_list_free(&list);
   return devices;
 }

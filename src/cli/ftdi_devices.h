@@ -6,7 +6,7 @@
 #include "device_list.h"
 
 // The devices with FTDI's vendor ID and usual product IDs, the ones the driver looks at.
-// Only looks: no kernel driver is detached, and an interface that no driver holds is
-// claimed for a moment to learn whether another program has it. Throws
-// std::runtime_error when USB cannot be searched.
-std::vector<AttachedDevice> FindFtdiDevices();
+// Only looks: no kernel driver is detached. holders: also learn which ones another program
+// holds, by claiming for a moment an interface that no driver has; without, only their
+// strings are read. Throws std::runtime_error when USB cannot be searched.
+std::vector<AttachedDevice> FindFtdiDevices(bool holders);

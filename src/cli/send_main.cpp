@@ -70,7 +70,7 @@ class DiagnosticsTo {
 int ListDevices(const SendEnvironment& environment, const SendOptions& options) {
   std::vector<AttachedDevice> devices;
   try {
-    devices = environment.find_devices();
+    devices = environment.find_devices(true);
   } catch (const std::runtime_error& e) {
     PrintError(e.what());
     return kExitDeviceSetup;

@@ -82,7 +82,10 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const DeviceChoice choice = ChooseDevices(c.options, [&] { return c.attached; });
+    const DeviceChoice choice = ChooseDevices(c.options, [&](bool holders) {
+      EXPECT_FALSE(holders);  // choosing only reads the strings
+      return c.attached;
+    });
     std::vector<std::string> serials;
     for (const ChosenDevice& device : choice.devices) {
       serials.push_back(device.serial);
@@ -97,7 +100,7 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
 TEST(DeviceChoice, WithoutAListOfConverters) {
   // Where USB cannot be searched, or the platform cannot list converters, the driver's open
   // is left to say what is wrong; --all cannot be done.
-  const DeviceFinder failing = [] () -> std::vector<AttachedDevice> { throw std::runtime_error("cannot search USB: x"); };
+  const DeviceFinder failing = [](bool) -> std::vector<AttachedDevice> { throw std::runtime_error("cannot search USB: x"); };
   for (const DeviceFinder& find : {failing, DeviceFinder()}) {
     EXPECT_EQ(ChooseDevices(Options(), find).devices.size(), 1u);
     const DeviceChoice by_serial = ChooseDevices(Options({"A1"}, false, "FT232R USB UART"), find);

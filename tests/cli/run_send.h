@@ -55,7 +55,7 @@ class Redirected {
 // driver without diagnostics.
 inline SendEnvironment TestEnvironment(std::vector<AttachedDevice> attached = {}) {
   SendEnvironment environment;
-  environment.find_devices = [attached] { return attached; };
+  environment.find_devices = [attached](bool) { return attached; };
   return environment;
 }
 

@@ -401,27 +401,43 @@ TEST_F(SendTest, SeveralFilesAreSentInTurnUntilOneFails) {
   }
 }
 
-TEST_F(SendTest, CtrlCInTheSecondFileEndsItAndSkipsTheRest) {
+TEST_F(SendTest, CtrlCEndsTheCurrentFileAndSkipsTheRest) {
   const Bytes a = expected::Pattern(kBlock, 1);
   const Bytes b = expected::Pattern(4 * kBlock, 2);
   const auto first = dir.Write("first.mp3", a);
   const auto second = dir.Write("second.mp3", b);
   const auto third = dir.Write("third.mp3", a);
-  // The first file takes 5 writes (preamble, name, size, one block, trailer); the second's
-  // first block comes next but three.
-  fake::on_write = [](size_t index) {
-    if (index == 5 + kFirstDataWrite) std::raise(SIGINT);
+  // The first file takes writes 0 to 4 (preamble, name, size, one block, trailer).
+  struct Case {
+    const char* what;
+    size_t stop_write;
+    size_t opened;          // files whose device was opened
+    size_t second_blocks;   // the second file's blocks sent before its trailer
   };
-  const SendRun run = RunSend({first.string(), second.string(), third.string()});
-  EXPECT_EQ(run.status, 130);
-  Bytes wanted = expected::Stream("first   ", a);
-  const Bytes cut = expected::Stream("second  ", Bytes(b.begin(), b.begin() + kBlock), static_cast<uint32_t>(b.size()));
-  wanted.insert(wanted.end(), cut.begin(), cut.end());
-  EXPECT_EQ(fake::written, wanted);
-  const auto names = fake::CallNames();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 2);
-  EXPECT_EQ(names.back(), "FT_Close");
-  EXPECT_EQ(run.err, "");
+  const Case cases[] = {
+      {"in the second file's first block", 5 + kFirstDataWrite, 2, 1},
+      {"in the first file's trailer: it is complete, the rest are not sent", 4, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::Reset();
+    fake::on_write = [&](size_t index) {
+      if (index == c.stop_write) std::raise(SIGINT);
+    };
+    const SendRun run = RunSend({first.string(), second.string(), third.string()});
+    EXPECT_EQ(run.status, 130);
+    Bytes wanted = expected::Stream("first   ", a);
+    if (c.opened == 2) {
+      const Bytes cut = expected::Stream("second  ", Bytes(b.begin(), b.begin() + c.second_blocks * kBlock),
+                                         static_cast<uint32_t>(b.size()));
+      wanted.insert(wanted.end(), cut.begin(), cut.end());
+    }
+    EXPECT_EQ(fake::written, wanted);
+    const auto names = fake::CallNames();
+    EXPECT_EQ(static_cast<size_t>(std::count(names.begin(), names.end(), "FT_OpenEx")), c.opened);
+    EXPECT_EQ(names.back(), "FT_Close");
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST_F(SendTest, FilesWithTheSameNameOnTheDeviceAreRefused) {
