@@ -10,7 +10,7 @@ bash scripts/setup.sh
 generator=()
 [ -f build/linux/CMakeCache.txt ] || generator=(-G Ninja)
 cmake -S . -B build/linux "${generator[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build/linux -j2
+cmake --build build/linux -j "$(nproc)"
 bash scripts/build-windows.sh
 
 mkdir -p build/package

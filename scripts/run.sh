@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Set-up and build, then start the program.
+# Installs what building and starting the window needs, builds the window, starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh run
 cmake -S . -B build/linux -G Ninja >/dev/null
-cmake --build build/linux
+cmake --build build/linux -j "$(nproc)" --target zagruzchik
 
 program=build/linux/src/qt/zagruzchik
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12 or Ubuntu, and only what is missing.
+# Installs on Debian 12 or Ubuntu what is missing, and only that:
+#   setup.sh       everything that building and testing need (scripts/test.sh and the others)
+#   setup.sh run   what building and starting the window needs (scripts/run.sh)
 set -euo pipefail
 
-packages=(
-  # build and unit tests
-  build-essential cmake ninja-build pkg-config git googletest libgtest-dev
-  # Qt window, its tests and the screenshot under Xvfb
-  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
+# Building the window and starting it, on a virtual display (xvfb-run) when there is none.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libftdi1-dev libusb-1.0-0-dev fonts-dejavu-core
+  xvfb xauth
+)
+# The rest of the build and every test.
+test_packages=(
+  # unit tests
+  git googletest libgtest-dev
+  # the window's tests and screenshots under Xvfb and openbox
+  openbox xdotool x11-utils imagemagick
   # command-line sender
-  libcli11-dev help2man libftdi1-dev libusb-1.0-0-dev
+  libcli11-dev help2man
   # end-to-end tests of the window over the emulated FTDI chip
-  python3 xclip
+  python3 xclip libx11-dev
   # packages and the release check
   dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
   # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox
@@ -18,9 +27,15 @@ packages=(
   wine64 fonts-wine
 )
 
+case ${1:-} in
+  run) packages=("${run_packages[@]}") ;;
+  '') packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

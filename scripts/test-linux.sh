@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # The Linux build, warnings as errors, and every test; then the same under ASan and UBSan.
+#   test-linux.sh [plain|sanitizer]   only the one build; both without an argument
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build() {  # folder, extra cmake arguments...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DZAGRUZCHIK_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir"
-  ctest --test-dir "$dir" --output-on-failure
+  # BUILD_TESTING=ON also in a folder that was configured without tests.
+  cmake -S . -B "$dir" -G Ninja -DZAGRUZCHIK_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
 }
 
-build build/linux
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build build/sanitize -DZAGRUZCHIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+builds=${1:-both}
+case $builds in
+  plain | sanitizer | both) ;;
+  *) echo "usage: $0 [plain|sanitizer]" >&2; exit 2 ;;
+esac
+if [ "$builds" != sanitizer ]; then
+  build build/linux
+fi
+if [ "$builds" != plain ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build build/sanitize -DZAGRUZCHIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+fi

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Set-up and every test: what CI runs.
+# Set-up and every test, stage by stage: what CI runs. Each stage opens with a heading; when one
+# fails, the last line names it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-bash scripts/test-linux.sh
-bash scripts/test-windows.sh
-bash scripts/test-packages.sh
+stage() {  # name, command...
+  local name=$1
+  shift
+  printf '\n==== %s ====\n' "$name"
+  SECONDS=0
+  if ! "$@"; then
+    printf '\nFAILED in stage: %s\n' "$name"
+    exit 1
+  fi
+  printf '==== %s: passed in %d s\n' "$name" "$SECONDS"
+}
+
+stage "Set-up" bash scripts/setup.sh
+stage "Linux build and tests" bash scripts/test-linux.sh plain
+stage "Linux sanitizer build and tests" bash scripts/test-linux.sh sanitizer
+stage "Windows build and tests" bash scripts/test-windows.sh
+stage "Packages" bash scripts/test-packages.sh
 echo "All tests passed."

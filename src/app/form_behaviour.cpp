@@ -2,36 +2,120 @@
 
 #include <exception>
 
+#include "D2XXUnit.h"
 #include "chosen_file.h"
 
-FormBehaviour::FormBehaviour(FormView& view) : view_(view) {}
+// The transfer's window on the worker thread: what it shows is posted to the window's
+// thread, in order; nothing waits for the window.
+class FormBehaviour::WorkerWindow : public TransferWindow {
+ public:
+  WorkerWindow(FormBehaviour& form, std::u16string name) : form_(form), name_(std::move(name)) {}
+
+  std::u16string NameText() override { return name_; }
+  // Transmit has set Transferring already; Idle comes at the end.
+  void SetButtonsState(ButtonsState state) override {
+    if (state == ButtonsState::Idle) Post([](FormView& view) { view.SetButtonsState(ButtonsState::Idle); });
+  }
+  // Not after a Stop during the device's set-up, which hid the bar.
+  void StartProgress(uint32_t maximum) override {
+    FormBehaviour& form = form_;
+    Post([&form, maximum](FormView& view) {
+      if (form.TransferActive) view.StartProgress(maximum);
+    });
+  }
+  void SetProgressPosition(uint32_t position) override {
+    Post([position](FormView& view) { view.SetProgressPosition(position); });
+  }
+  // The window's events are handled on its own thread all along.
+  void ProcessPendingEvents() override {}
+  void ShowWarning(const std::string& text) override {
+    FormBehaviour& form = form_;
+    form.view_.Post([&form, text] { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
+  }
+
+ private:
+  void Post(std::function<void(FormView&)> show) {
+    FormView& view = form_.view_;
+    view.Post([&view, show = std::move(show)] { show(view); });
+  }
+
+  FormBehaviour& form_;
+  std::u16string name_;
+};
+
+FormBehaviour::FormBehaviour(FormView& view) : view_(view) {
+  D2XXUnit::SetMessageBox([this](const std::string& text, FT_STATUS status) {
+    view_.Post([this, text, status] { QueueBox([this, text, status] { view_.ShowDeviceErrorBox(text, status); }); });
+  });
+}
+
+FormBehaviour::~FormBehaviour() {
+  TransferActive = false;
+  if (worker_.joinable()) worker_.join();
+  D2XXUnit::SetMessageBox(nullptr);
+}
 
 template <typename Handler>
 void FormBehaviour::Guarded(Handler handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    view_.ShowDefaultErrorBox(error.what());
+    QueueBox([this, text = std::string(error.what())] { view_.ShowDefaultErrorBox(text); });
   }
-  if (close_pending_ && !running_) {
-    close_pending_ = false;
-    view_.CloseWindow();
-  }
+  CloseIfPending();
+}
+
+void FormBehaviour::CloseIfPending() {
+  if (!close_pending_ || running_ || box_showing_) return;
+  close_pending_ = false;
+  view_.CloseWindow();
 }
 
 void FormBehaviour::Transmit() {
   // Stop enables Transmit while the transfer still finishes its block: one at a time.
   if (running_) return;
   Guarded([this] {
-    struct Running {
-      bool& running;
-      explicit Running(bool& r) : running(r) { running = true; }
-      ~Running() { running = false; }
-    } running(running_);
+    std::u16string name = view_.NameText();
+    if (name.empty()) return;
+    running_ = true;
     TransferActive = true;
-    DeviceTarget device;
-    RunTransfer(view_, device, ChosenFilePath, TransferActive);
+    view_.SetButtonsState(ButtonsState::Transferring);
+    worker_ = std::thread(&FormBehaviour::Work, this, std::move(name), ChosenFilePath);
   });
+}
+
+void FormBehaviour::Work(std::u16string name, std::filesystem::path file) {
+  WorkerWindow window(*this, std::move(name));
+  DeviceTarget device;
+  std::string error;
+  try {
+    RunTransfer(window, device, file, TransferActive);
+  } catch (const std::exception& e) {
+    // A file error: the file and the device are closed, the window Idle.
+    error = e.what();
+  }
+  view_.Post([this, error] { Ended(error); });
+}
+
+void FormBehaviour::Ended(const std::string& error) {
+  worker_.join();
+  running_ = false;
+  if (!error.empty()) QueueBox([this, error] { view_.ShowDefaultErrorBox(error); });
+  CloseIfPending();
+}
+
+void FormBehaviour::QueueBox(std::function<void()> box) {
+  boxes_.push_back(std::move(box));
+  // A box runs a loop of its own, in which the next one may be asked for: it waits.
+  if (box_showing_) return;
+  box_showing_ = true;
+  while (!boxes_.empty()) {
+    const std::function<void()> next = std::move(boxes_.front());
+    boxes_.pop_front();
+    next();
+  }
+  box_showing_ = false;
+  CloseIfPending();
 }
 
 void FormBehaviour::ChooseFile() {
@@ -59,7 +143,7 @@ void FormBehaviour::Stop() {
 }
 
 bool FormBehaviour::CloseRequested() {
-  if (!running_) return true;
+  if (!running_ && !box_showing_) return true;
   // The window stays and Stop keeps working until the transfer has ended.
   close_pending_ = true;
   return false;

@@ -1,22 +1,34 @@
 // What the main window does, the same for every toolkit: Transmit with its running and
 // close-pending state, Stop, the click on the window's surface, File, closing. Each
 // handler runs guarded: an error that escapes it goes to the default error box, and the
-// window goes on. A close asked for during a transfer (the close button, a termination
-// signal) happens once the transfer has ended, trailer and device close included.
+// window goes on.
+//
+// A transfer runs on a worker thread of its own, so that nothing the user does (a dialog,
+// a box, a click) can delay a block, the trailer or the device's close; the window's
+// thread only shows what the worker posts to it. Boxes are shown one after the other. A
+// close asked for during a transfer (the close button, a termination signal) happens once
+// the transfer has ended and its boxes have been closed.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "form_view.h"
 
 class FormBehaviour {
  public:
+  // Routes the device link's error boxes to the view while alive.
   explicit FormBehaviour(FormView& view);
+  // Ends a running transfer's data as Stop does and waits for the transfer.
+  ~FormBehaviour();
   FormBehaviour(const FormBehaviour&) = delete;
   FormBehaviour& operator=(const FormBehaviour&) = delete;
 
-  // Transmit: sends ChosenFilePath to the device. Ignored while a transfer runs.
+  // Transmit: sends ChosenFilePath to the device under the name text. Ignored while a
+  // transfer runs and when the name field is empty.
   void Transmit();
   // File: the dialog; the chosen file becomes ChosenFilePath and its name the name text.
   void ChooseFile();
@@ -33,6 +45,7 @@ class FormBehaviour {
   // after it. True when the window was closed at once (no transfer was running).
   bool EndOnSignal();
 
+  // From Transmit until the window's thread has seen the transfer end.
   bool TransferRunning() const { return running_; }
 
   // True while the data loop may go on; Stop and the surface click clear it.
@@ -41,10 +54,22 @@ class FormBehaviour {
   std::filesystem::path ChosenFilePath;
 
  private:
+  class WorkerWindow;
+
   template <typename Handler>
   void Guarded(Handler handler);
+  // On the worker thread.
+  void Work(std::u16string name, std::filesystem::path file);
+  // On the window's thread, once the worker is done; error: a file error's text, or "".
+  void Ended(const std::string& error);
+  // Shows box after the boxes before it have been closed.
+  void QueueBox(std::function<void()> box);
+  void CloseIfPending();
 
   FormView& view_;
+  std::thread worker_;
   bool running_ = false;
   bool close_pending_ = false;
+  std::deque<std::function<void()>> boxes_;
+  bool box_showing_ = false;
 };

@@ -9,6 +9,7 @@ ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
     case TransferResult::DeviceSetupFailed:
       return kExitDeviceSetup;
     case TransferResult::WriteFailed:
+    case TransferResult::DeviceStalled:
       return kExitStreamCut;
     case TransferResult::NotStarted:
     case TransferResult::FileTooLarge:

@@ -64,12 +64,13 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
     outcome.status = ExitStatusFor(result, StopSignals::HungUp());
   } catch (const IoError& e) {
     const bool output_failed = file_target && file_target->Failed();
+    const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *plan.output)
+                                            : given;
     std::string text = std::string(e.what()) + ".";
-    // A refusal names its file already; with several files the report names it.
-    if (output_failed) {
-      text += file_target->ToStandardOutput() ? "\n(writing standard output)" : "\n(writing " + *plan.output + ")";
-    } else if (e.kind() != FileErrorKind::NotRegularFile && plan.files.size() == 1) {
-      text += "\n(reading " + given + ")";
+    // A refusal names its file already; with several files the report names the input.
+    const bool named = text.find("\"" + which + "\"") != std::string::npos || e.kind() == FileErrorKind::NotRegularFile;
+    if (!named && (output_failed || plan.files.size() == 1)) {
+      text += (output_failed ? "\n(writing " : "\n(reading ") + which + ")";
     }
     report.Error(index, text, FT_OK);
     outcome.status = kExitFileOrArguments;

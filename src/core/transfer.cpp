@@ -18,7 +18,8 @@ bool DeviceTarget::Open() {
                                            : Open_USB_Device_By_Serial_Number(serial_);
   if (opened != FT_OK) return false;
   BaudRate = kLineBaudRate;
-  if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK || Set_Device_Timeouts(0, 0) != FT_OK) {
+  if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK ||
+      Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {
     const ErrorReportSuspended quiet;  // the set-up's failure has been shown
     Close_Device();
     return false;
@@ -52,19 +53,16 @@ void ToIdle(TransferWindow& window) {
   window.SetProgressPosition(0);
 }
 
-std::string WriteFailureText(FT_STATUS status, uint32_t written, uint32_t count, int64_t sent, int64_t length) {
-  std::string text = status != FT_OK ? "FT_Write" + D2XXUnit::StatusText(status)
-                                     : "FT_Write sent " + std::to_string(written) + " of " +
-                                           std::to_string(count) + " bytes.";
-  text += "\nThe file was not sent completely (" + std::to_string(sent) + " of " + std::to_string(length) +
-          " bytes reached the device). Check the device and its cable, then send the file again.";
-  return text;
+std::string WriteFailureText(FT_STATUS status, int64_t sent, int64_t length) {
+  return "FT_Write" + D2XXUnit::StatusText(status) + "\nThe file was not sent completely (" + std::to_string(sent) +
+         " of " + std::to_string(length) +
+         " bytes reached the device). Check the device and its cable, then send the file again.";
 }
 
 class Transfer {
  public:
-  Transfer(TransferWindow& window, UploadTarget& target, const std::atomic<bool>& active)
-      : window_(window), target_(target), active_(active) {}
+  Transfer(TransferWindow& window, UploadTarget& target, const std::atomic<bool>& active, const TransferClock& now)
+      : window_(window), target_(target), active_(active), now_(now) {}
 
   TransferResult Run(const std::filesystem::path& path, const std::u16string& name) {
     window_.SetButtonsState(ButtonsState::Transferring);
@@ -94,16 +92,59 @@ class Transfer {
   }
 
  private:
-  // Sends count bytes of OutBuffer; on a failed or short write closes everything and
-  // shows the box.
-  bool Send(uint32_t count, int64_t sent_before) {
-    const auto [written, status] = target_.Write(OutBuffer.get(), count);
-    if (status == FT_OK && written == count) return true;
-    const int64_t sent = sent_before + (data_started_ ? std::min(written, count) : 0);
+  // Sends count bytes of OutBuffer and returns how many went out. A write that timed out
+  // is made again with the rest while the device takes bytes. Once a stop was asked for,
+  // a time-out without a byte ends the section there (the trailer follows), or in the
+  // trailer itself is a stall. On a failed write or a stall (no byte for kStallLimit),
+  // closes everything, shows the box and sets failed_.
+  uint32_t Send(uint32_t count, int64_t sent_before, bool trailer = false) {
+    uint32_t done = 0;
+    auto last_progress = now_();
+    do {  // once at least: an empty file's one data write has nothing to send
+      const auto [written, status] = target_.Write(OutBuffer.get() + done, count - done);
+      const uint32_t taken = std::min(written, count - done);
+      done += taken;
+      if (status != FT_OK) {
+        Fail(TransferResult::WriteFailed, WriteFailureText(status, Sent(sent_before, done), length_), status);
+        break;
+      }
+      if (done == count) break;
+      const auto time = now_();
+      if (taken > 0) last_progress = time;
+      const bool stopped = !active_ && taken == 0;
+      if (stopped && !trailer) break;
+      if (stopped || time - last_progress >= kStallLimit) {
+        Fail(TransferResult::DeviceStalled,
+             "The device stopped taking data after " + std::to_string(Sent(sent_before, done)) + " of " +
+                 std::to_string(length_) + " bytes. Check the device and its cable, then send the file again.",
+             FT_OK);
+        break;
+      }
+    } while (done < count);
+    return done;
+  }
+
+  // The data bytes that reached the device.
+  int64_t Sent(int64_t sent_before, uint32_t done) const { return sent_before + (data_started_ ? done : 0); }
+
+  void Fail(TransferResult result, const std::string& text, FT_STATUS status) {
+    failed_ = result;
     CloseTarget();
     Abandon();
-    D2XXUnit::ShowErrorBox(WriteFailureText(status, written, count, sent, length_), status);
-    return false;
+    D2XXUnit::ShowErrorBox(text, status);
+  }
+
+  // Preamble, name field and size field; false when a stop cut one of them short.
+  bool SendHeader(const std::u16string& name) {
+    using namespace upload_stream;
+    uint8_t* const out = OutBuffer.get();
+    PutPreamble(out);
+    if (Send(kPreambleSize, 0) < kPreambleSize) return false;
+    const auto field = NameField(ToWindows1251(name));
+    std::memcpy(out, field.data(), field.size());
+    if (Send(kNameFieldSize, 0) < kNameFieldSize) return false;
+    PutSizeField(static_cast<uint32_t>(length_), out);
+    return Send(kSizeFieldSize, 0) == kSizeFieldSize;
   }
 
   TransferResult Stream(const std::u16string& name) {
@@ -111,21 +152,14 @@ class Transfer {
     uint8_t* const out = OutBuffer.get();
     window_.StartProgress(static_cast<uint32_t>(length_));
 
-    PutPreamble(out);
-    if (!Send(kPreambleSize, 0)) return TransferResult::WriteFailed;
-
-    const auto field = NameField(ToWindows1251(name));
-    std::memcpy(out, field.data(), field.size());
-    if (!Send(kNameFieldSize, 0)) return TransferResult::WriteFailed;
-
-    PutSizeField(static_cast<uint32_t>(length_), out);
-    if (!Send(kSizeFieldSize, 0)) return TransferResult::WriteFailed;
+    const bool header_sent = SendHeader(name);
+    if (failed_) return *failed_;
 
     data_started_ = true;
     int64_t remaining = length_;
     bool file_shrank = false;
     // A stop asked for before the first block (during the device's set-up) sends no data.
-    if (active_) do {
+    if (header_sent && active_) do {
       // Never more than announced, even if the file grows while it is sent.
       const size_t wanted = static_cast<size_t>(std::min<int64_t>(kBlockSize, remaining));
       const size_t n = file_->Read(out, wanted);
@@ -133,8 +167,8 @@ class Transfer {
         file_shrank = true;
         break;
       }
-      if (!Send(static_cast<uint32_t>(n), length_ - remaining)) return TransferResult::WriteFailed;
-      remaining -= static_cast<int64_t>(n);
+      remaining -= Send(static_cast<uint32_t>(n), length_ - remaining);
+      if (failed_) return *failed_;
       window_.SetProgressPosition(static_cast<uint32_t>(length_ - remaining));
       window_.ProcessPendingEvents();
     } while (remaining > 0 && active_);
@@ -143,7 +177,8 @@ class Transfer {
 
     std::memset(out, 0, kTrailerSize);
     target_.PrepareTrailer();
-    if (!Send(kTrailerSize, sent)) return TransferResult::WriteFailed;
+    Send(kTrailerSize, sent, true);
+    if (failed_) return *failed_;
 
     ToIdle(window_);
     const std::string close_warning = CloseFileAfterStream();
@@ -157,7 +192,7 @@ class Transfer {
                              FT_OK);
       return TransferResult::FileChanged;
     }
-    return remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
+    return !header_sent || remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
   }
 
   // The stream is complete: a failing close of the input loses nothing. Returns the
@@ -186,6 +221,8 @@ class Transfer {
   TransferWindow& window_;
   UploadTarget& target_;
   const std::atomic<bool>& active_;
+  const TransferClock& now_;
+  std::optional<TransferResult> failed_;
   // The one staging buffer of every write: a block of the file, or a section of the stream.
   std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;
@@ -197,8 +234,8 @@ class Transfer {
 }  // namespace
 
 TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
-                           const std::atomic<bool>& transfer_active) {
+                           const std::atomic<bool>& transfer_active, const TransferClock& now) {
   const std::u16string name = window.NameText();
   if (name.empty()) return TransferResult::NotStarted;
-  return Transfer(window, target, transfer_active).Run(file, name);
+  return Transfer(window, target, transfer_active, now).Run(file, name);
 }

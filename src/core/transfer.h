@@ -3,14 +3,21 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ftd2xx_calls.h"
 
 inline constexpr const char* kDeviceDescription = "USB <-> Serial";
 inline constexpr uint32_t kLineBaudRate = 921600;
+// The stream's writes return after this long at most, with what went out by then, so that
+// a device that stops taking data cannot hold the transfer.
+inline constexpr uint32_t kStreamWriteTimeoutMs = 500;
+// A write that gets no byte out for this long is a device fault.
+inline constexpr std::chrono::milliseconds kStallLimit{5000};
 
 enum class ButtonsState { Idle, Transferring };
 
@@ -44,7 +51,8 @@ class UploadTarget {
   // Opens and sets up the target for the stream; false when that failed, after the
   // failure has been shown and whatever was opened has been closed.
   virtual bool Open() = 0;
-  // Sends count bytes; says how many went out and the driver's status.
+  // Sends count bytes; says how many went out and the driver's status. Fewer than count
+  // with FT_OK: the write timed out, and the rest may be written again.
   virtual WriteResult Write(const uint8_t* bytes, uint32_t count) = 0;
   // Called once before the trailer is written.
   virtual void PrepareTrailer() = 0;
@@ -52,9 +60,9 @@ class UploadTarget {
 };
 
 // The device with the given USB description, through the device link: opened, reset, set
-// to 921,600 baud and to time-outs of 0 with errors reported; the stream's writes are
-// made with error reporting off (the transfer checks them); before the trailer the
-// time-outs become 1000 ms.
+// to 921,600 baud and to a write time-out of kStreamWriteTimeoutMs, with errors reported;
+// the stream's writes are made with error reporting off (the transfer checks them);
+// before the trailer the time-outs become 1000 ms.
 class DeviceTarget : public UploadTarget {
  public:
   struct SerialNumber {
@@ -79,7 +87,9 @@ enum class TransferResult {
   Stopped,            // Stop or a click on the window ended the data early; trailer sent
   DeviceSetupFailed,  // nothing was sent
   FileTooLarge,       // 2 GiB or more; nothing was opened on the device
-  WriteFailed,        // a write failed or was short; the stream was cut there
+  WriteFailed,        // a write failed; the stream was cut there
+  DeviceStalled,      // the device took no byte for kStallLimit (or, after a stop, for a
+                      // time-out); the stream was cut there
   FileChanged,        // the file ended before its announced length; trailer sent
 };
 
@@ -88,6 +98,8 @@ enum class TransferResult {
 // whose flag is already clear when its data would start sends no data block). Device,
 // write and size problems are shown through the device link's error box. A file error
 // (IoError) is thrown after the file and the target have been closed and the window set
-// to Idle with the progress bar at 0.
+// to Idle with the progress bar at 0. now: the clock that measures a stall.
+using TransferClock = std::function<std::chrono::steady_clock::time_point()>;
 TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
-                           const std::atomic<bool>& transfer_active);
+                           const std::atomic<bool>& transfer_active,
+                           const TransferClock& now = std::chrono::steady_clock::now);

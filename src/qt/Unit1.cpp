@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -86,8 +85,6 @@ void TForm1::StartProgress(uint32_t maximum) {
 
 void TForm1::SetProgressPosition(uint32_t position) { ProgressBar1->setValue(static_cast<int>(position)); }
 
-void TForm1::ProcessPendingEvents() { ProcessAllPendingEvents(); }
-
 void TForm1::ShowWarning(const std::string& text) { ShowWarningBox(this, QString::fromStdString(text)); }
 
 void TForm1::SetNameText(const std::filesystem::path& text) {
@@ -102,11 +99,15 @@ std::optional<std::filesystem::path> TForm1::AskForFile() {
   return std::filesystem::path(QFile::encodeName(*name).toStdString());
 }
 
+void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
+
 void TForm1::ShowDefaultErrorBox(const std::string& text) {
   ::ShowDefaultErrorBox(this, QString::fromStdString(text));
 }
 
 void TForm1::CloseWindow() { close(); }
+
+void TForm1::Post(std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -137,12 +138,4 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
   surface_pressed_ = false;
   event->accept();
   if (rect().contains(event->position().toPoint())) Button3Click();
-}
-
-void ProcessAllPendingEvents() {
-  QCoreApplication::sendPostedEvents();
-  QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
-  if (dispatcher == nullptr) return;
-  while (dispatcher->processEvents(QEventLoop::AllEvents)) {
-  }
 }

@@ -46,13 +46,14 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void SetButtonsState(ButtonsState state) override;
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
-  void ProcessPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
   std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
+  void Post(std::function<void()> task) override;
 
   void ScaleControls();
 
@@ -64,6 +65,3 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
 
 // The one main window, set by start-up.
 extern TForm1* Form1;
-
-// Handles every pending event (posted events, input, paints) and returns when none is left.
-void ProcessAllPendingEvents();

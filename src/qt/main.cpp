@@ -6,14 +6,12 @@
 
 #include "Unit1.h"
 #include "application_title.h"
-#include "message_boxes.h"
 #include "termination_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const std::filesystem::path program(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
   QCoreApplication::setApplicationName(QString::fromStdU16String(ApplicationTitle(program)));
-  InstallDeviceErrorBox();
 
   TForm1 form;
   Form1 = &form;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "D2XXUnit.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
   ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
 }
 
-void InstallDeviceErrorBox() { D2XXUnit::SetMessageBox(ShowDeviceErrorBox); }
 
 void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');

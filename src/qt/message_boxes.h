@@ -13,9 +13,6 @@ class QWidget;
 // both press; application-modal.
 void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 
-// Makes ShowDeviceErrorBox the device link's box.
-void InstallDeviceErrorBox();
-
 // The box for an error that escaped a handler: the text and a full stop, titled with the
 // application's title, error icon, one OK button.
 void ShowDefaultErrorBox(QWidget* parent, const QString& text);

@@ -21,6 +21,9 @@ constexpr int kDesignedWidth = 340;
 constexpr int kDesignedHeight = 212;
 constexpr int kDesignedFontHeight = 13;
 
+// A task posted by FormBehaviour's worker is waiting.
+constexpr UINT kRunTask = WM_APP + 1;
+
 // The longest full path the file dialog returns is 259 characters and the NUL.
 constexpr DWORD kFileNameBufferSize = 260;
 
@@ -68,20 +71,6 @@ void TForm1::SetProgressPosition(uint32_t position) {
   SendMessageW(ProgressBar1(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
-void TForm1::ProcessPendingEvents() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Ends the program once the transfer has returned.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (IsDialogMessageW(handle_, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 void TForm1::ShowWarning(const std::string& text) { ShowWarningBox(handle_, text); }
 
 void TForm1::SetNameText(const std::filesystem::path& text) { SetWindowTextW(Edit1(), text.c_str()); }
@@ -106,9 +95,30 @@ std::optional<std::filesystem::path> TForm1::AskForFile() {
   return std::filesystem::path(file_name);
 }
 
+void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
+
 void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBox(handle_, text); }
 
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
+
+void TForm1::Post(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(tasks_mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  PostMessageW(handle_, kRunTask, 0, 0);
+}
+
+void TForm1::RunPostedTask() {
+  std::function<void()> task;
+  {
+    const std::lock_guard<std::mutex> lock(tasks_mutex_);
+    if (tasks_.empty()) return;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
+  }
+  task();
+}
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
@@ -138,6 +148,9 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_VSCROLL:
       Scroll(SB_VERT, LOWORD(wparam));
+      return TRUE;
+    case kRunTask:
+      RunPostedTask();
       return TRUE;
     case WM_CLOSE:
       // During a transfer the window stays and Stop keeps working; it closes once the

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "form_behaviour.h"
@@ -38,13 +41,16 @@ class TForm1 : private FormView {
   void SetButtonsState(ButtonsState state) override;
   void StartProgress(uint32_t maximum) override;
   void SetProgressPosition(uint32_t position) override;
-  void ProcessPendingEvents() override;
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
   std::optional<std::filesystem::path> AskForFile() override;
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
+  // Queued for the window's thread, which runs one task per kRunTask message.
+  void Post(std::function<void()> task) override;
+  void RunPostedTask();
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -56,6 +62,8 @@ class TForm1 : private FormView {
   HWND handle_ = nullptr;
   SIZE extent_{};  // the area the controls occupy, in client pixels at scroll position 0
   bool updating_scroll_bars_ = false;
+  std::mutex tasks_mutex_;
+  std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
 };
 

@@ -1,11 +1,10 @@
-// Start-up: the common controls, the device link's error box, Form1, the event loop.
+// Start-up: the common controls, Form1, the event loop.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <exception>
 
-#include "D2XXUnit.h"
 #include "Unit1.h"
 #include "error_boxes.h"
 
@@ -14,7 +13,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
   InitCommonControlsEx(&controls);
-  D2XXUnit::SetMessageBox(ShowDeviceErrorBox);
 
   try {
     static TForm1 form(instance, show_command);

@@ -1,9 +1,14 @@
 // What the window does, without a toolkit: a scripted view over the driver-call double.
+// The transfer runs on the behaviour's worker thread; the test's thread plays the window's.
 #include "form_behaviour.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 
 #include "application_title.h"
@@ -22,37 +27,72 @@ constexpr size_t kFirstDataWrite = 3;
 class FakeView : public FormView {
  public:
   std::u16string NameText() override { return name; }
-  void SetButtonsState(ButtonsState state) override { buttons = state; }
-  void StartProgress(uint32_t) override { progress_visible = true; }
-  void SetProgressPosition(uint32_t) override {}
-  void ProcessPendingEvents() override {
-    ++event_passes;
-    if (on_events) on_events(event_passes);
-  }
-  void ShowWarning(const std::string& text) override { log.push_back("warning: " + text); }
   void SetNameText(const std::filesystem::path& text) override { name = text.u16string(); }
+  void SetButtonsState(ButtonsState state) override { buttons = state; }
+  void StartProgress(uint32_t max) override {
+    progress_visible = true;
+    maximum = max;
+  }
+  void SetProgressPosition(uint32_t value) override { position = value; }
   void HideProgress() override { progress_visible = false; }
-  std::optional<std::filesystem::path> AskForFile() override { return answer; }
-  void ShowDefaultErrorBox(const std::string& text) override { log.push_back("box: " + text); }
+  std::optional<std::filesystem::path> AskForFile() override {
+    if (dialog_fails) throw std::runtime_error("The file dialog cannot be shown");
+    return answer;
+  }
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
+  void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
+  void ShowWarning(const std::string& text) override { Box("warning: " + text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
+  }
+  void Post(std::function<void()> task) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+    posted_.notify_one();
+  }
+
+  // The window's event loop: runs posted tasks until done() holds; false after a minute.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+    return true;
   }
 
   std::u16string name = u"track01.mp3";
   ButtonsState buttons = ButtonsState::Idle;
   bool progress_visible = true;
-  int event_passes = 0;
-  std::function<void(int pass)> on_events;
+  uint32_t maximum = 0;
+  uint32_t position = 0;
   std::optional<std::filesystem::path> answer;
+  bool dialog_fails = false;
   std::vector<std::string> log;
   bool closed = false;
+  // Runs inside a box, as a user would act while it is shown.
+  std::function<void()> in_box;
+
+ private:
+  void Box(const std::string& text) {
+    log.push_back(text);
+    if (std::function<void()> act = std::exchange(in_box, nullptr)) act();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
 };
 
 class FormBehaviourTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCoreState(&boxes); }
-  void TearDown() override { ResetCoreState(); }
 
   Bytes Choose(size_t size) {
     const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
@@ -60,25 +100,61 @@ class FormBehaviourTest : public ::testing::Test {
     form.ChooseFile();
     return data;
   }
-  Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
+  static Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
 
+  // While the worker's write index is being made, runs action on the window's thread and
+  // waits for it: the user acts while that block is on its way.
+  void AtWrite(size_t index, std::function<void()> action) {
+    fake::on_write = [this, index, action](size_t i) {
+      if (i != index) return;
+      std::promise<void> done;
+      view.Post([&] {
+        action();
+        done.set_value();
+      });
+      done.get_future().wait();
+    };
+  }
+  void Transmit() {
+    form.Transmit();
+    ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+  }
+
+  bool fresh_ = (ResetCoreState(), true);  // before the form installs its box hook
   TempDir dir;
   FakeView view;
   FormBehaviour form{view};
-  std::vector<std::string> boxes;
 };
 
 TEST_F(FormBehaviourTest, FileChoiceGivesTheFullPathAndTheAnnouncedName) {
-  view.answer = dir.path() / "music" / ".." / "Песня 01.mp3";
+  const std::filesystem::path song(u"Песня 01.mp3");
+  view.answer = dir.path() / "music" / ".." / song;
   view.name = u"old";
   form.ChooseFile();
-  EXPECT_EQ(form.ChosenFilePath, dir.path() / "Песня 01.mp3");
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
 
   view.answer.reset();  // cancelled: nothing changes
   form.ChooseFile();
-  EXPECT_EQ(form.ChosenFilePath, dir.path() / "Песня 01.mp3");
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
+}
+
+TEST_F(FormBehaviourTest, TransmitSendsTheFileOnTheWorkerAndShowsItsProgress) {
+  const Bytes data = Choose(3 * kBlock + 5);
+  std::thread::id writer;
+  fake::on_write = [&](size_t) { writer = std::this_thread::get_id(); };
+  form.Transmit();
+  EXPECT_EQ(view.buttons, ButtonsState::Transferring);  // at once
+  EXPECT_TRUE(form.TransferRunning());
+  ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  EXPECT_NE(writer, std::this_thread::get_id());
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  EXPECT_EQ(view.maximum, data.size());
+  EXPECT_EQ(view.position, 0u);
+  EXPECT_TRUE(view.log.empty());
 }
 
 TEST_F(FormBehaviourTest, StopAndTheSurfaceClickEndTheDataAfterTheCurrentBlock) {
@@ -93,50 +169,77 @@ TEST_F(FormBehaviourTest, StopAndTheSurfaceClickEndTheDataAfterTheCurrentBlock) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState(&boxes);
+    ResetCoreState();
     view.name = u"track01.mp3";
     const Bytes data = Choose(4 * kBlock);
     bool idle_at_once = false;
-    view.on_events = [&](int pass) {
-      if (pass != 2) return;
+    AtWrite(kFirstDataWrite + 1, [&] {
       c.action(form);
       idle_at_once = view.buttons == ButtonsState::Idle;
-    };
-    view.event_passes = 0;
+    });
 
-    form.Transmit();
+    Transmit();
 
     EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, 2 * kBlock), 4 * kBlock));
     EXPECT_EQ(idle_at_once, !c.name_cleared);  // Stop sets Idle at once, the click at the end
+    EXPECT_EQ(view.progress_visible, c.name_cleared);
     EXPECT_EQ(view.name.empty(), c.name_cleared);
     EXPECT_EQ(view.buttons, ButtonsState::Idle);
     EXPECT_EQ(fake::calls.back().name, "FT_Close");
-    EXPECT_FALSE(form.TransferRunning());
   }
 }
 
-// Stop enables Transmit while the transfer finishes its block; a Transmit handled in the
-// same pass is ignored, and one after the transfer works again.
+// Stop enables Transmit while the transfer finishes its block; a Transmit then is
+// ignored, and one after the transfer works again.
 TEST_F(FormBehaviourTest, TransmitDuringATransferIsIgnored) {
   const Bytes data = Choose(3 * kBlock);
-  view.on_events = [&](int pass) {
-    if (pass != 1) return;
+  AtWrite(kFirstDataWrite, [&] {
     form.Stop();
-    const size_t calls = fake::calls.size();
     form.Transmit();
-    EXPECT_EQ(fake::calls.size(), calls);
-  };
-  form.Transmit();
+  });
+  Transmit();
   EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 3 * kBlock));
+  const std::vector<std::string> names = fake::CallNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
 
-  view.on_events = nullptr;
   fake::Reset();
-  form.Transmit();
+  Transmit();
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
 }
 
-// Closing during a transfer: the window stays, Stop and Transmit handled in the same pass
-// change nothing of that, and it closes only after the trailer and the device's close.
+// Nothing the user does holds the worker back: while a box waits for the user, the
+// trailer goes out and the device is closed.
+TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
+  const Bytes data = Choose(4 * kBlock);
+  std::promise<void> trailer_sent;
+  bool trailer_came_while_the_box_was_open = false;
+  fake::on_write = [&](size_t index) {
+    if (index == kFirstDataWrite) {
+      std::promise<void> stopped;
+      view.Post([&] {
+        form.Stop();
+        stopped.set_value();
+        // After Stop the user opens File, and its box stays open.
+        view.Post([&] {
+          view.dialog_fails = true;
+          view.in_box = [&] {
+            trailer_came_while_the_box_was_open =
+                trailer_sent.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+          };
+          form.ChooseFile();
+        });
+      });
+      stopped.get_future().wait();
+    }
+    if (index == kFirstDataWrite + 1) trailer_sent.set_value();
+  };
+  Transmit();
+  EXPECT_TRUE(trailer_came_while_the_box_was_open);
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 4 * kBlock));
+}
+
+// Closing during a transfer: the window stays, Stop and Transmit in the same pass change
+// nothing of that, and it closes only after the trailer and the device's close.
 TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
   struct Case {
     const char* what;
@@ -148,19 +251,17 @@ TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState(&boxes);
+    ResetCoreState();
     view.closed = false;
     view.log.clear();
     const Bytes data = Choose(4 * kBlock);
-    view.event_passes = 0;
-    view.on_events = [&](int pass) {
-      if (pass != 1) return;
+    AtWrite(kFirstDataWrite, [&] {
       c.close(form);
       form.Stop();
       form.Transmit();
       EXPECT_FALSE(view.closed);
-    };
-    form.Transmit();
+    });
+    Transmit();
 
     EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 4 * kBlock));
     EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
@@ -172,17 +273,36 @@ TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
   EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
 }
 
-TEST_F(FormBehaviourTest, AnErrorFromAHandlerGoesToTheDefaultBoxAndTheWindowGoesOn) {
+// The worker's boxes reach the window's thread and come one after the other: one asked
+// for while another is open waits for it.
+TEST_F(FormBehaviourTest, BoxesComeOneAfterTheOther) {
+  Choose(10);
+  fake::status["FT_ResetDevice"] = FT_IO_ERROR;
+  form.Transmit();
+  std::vector<std::string> while_open;
+  view.dialog_fails = true;
+  view.in_box = [&] {
+    // The box's own loop runs the window's events, the transfer's end among them.
+    ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+    while_open = view.log;
+  };
+  form.ChooseFile();
+  EXPECT_EQ(while_open, std::vector<std::string>{"box: The file dialog cannot be shown"});
+  EXPECT_EQ(view.log, (std::vector<std::string>{"box: The file dialog cannot be shown",
+                                                "device box: FT_ResetDevice - General IO Error..."}));
+  EXPECT_EQ(fake::calls.back().name, "FT_Close");
+}
+
+TEST_F(FormBehaviourTest, AFileErrorGoesToTheDefaultBoxAndTheWindowGoesOn) {
   view.answer = dir.path() / "missing.mp3";
   form.ChooseFile();
-  form.Transmit();
+  Transmit();
   EXPECT_EQ(view.log, std::vector<std::string>{"box: File not found"});
   EXPECT_EQ(view.buttons, ButtonsState::Idle);
-  EXPECT_FALSE(form.TransferRunning());
   EXPECT_TRUE(fake::calls.empty());
 
   const Bytes data = Choose(10);
-  form.Transmit();
+  Transmit();
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
 }
 
@@ -190,6 +310,7 @@ TEST_F(FormBehaviourTest, EmptyNameFieldDoesNothing) {
   Choose(10);
   view.name.clear();
   form.Transmit();
+  EXPECT_FALSE(form.TransferRunning());
   EXPECT_TRUE(fake::calls.empty());
   EXPECT_EQ(view.buttons, ButtonsState::Idle);
 }

@@ -165,6 +165,36 @@ TEST_F(EndToEnd, DeviceVanishingInTheMiddleCutsTheStream) {
   EXPECT_EQ(received(), stream);
 }
 
+// A chip that stops taking data: the upload ends as a device fault after five seconds
+// without progress, or, after Ctrl-C, at the next time-out; it never hangs.
+TEST_F(EndToEnd, StalledDeviceEndsTheUploadAndCtrlCStillWorks) {
+  const Bytes data = expected::Pattern(6 * kBlock);
+  const auto file = dir.Write("track05.mp3", data);
+  const size_t arrives = kHeader + 2 * kBlock + 100;
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "Ctrl-C during the stall" : "left alone");
+    Forget({"EMU00001"});
+    Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=stall:" + std::to_string(arrives)});
+    if (interrupted) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (received().size() < arrives && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      program.Signal(SIGINT);
+    }
+    EXPECT_EQ(program.Wait(), 3);
+    const std::string err = program.err();
+    EXPECT_TRUE(Contains(err, "zagruzchik-send: The device stopped taking data after " +
+                                  std::to_string(2 * kBlock + 100) + " of " + std::to_string(data.size()) +
+                                  " bytes. Check the device and its cable, then send the file again.\n"))
+        << err;
+    Bytes stream = expected::Stream("track05 ", data);
+    stream.resize(arrives);
+    EXPECT_EQ(received(), stream);
+    EXPECT_TRUE(Contains(log(), "close")) << log();
+  }
+}
+
 TEST_F(EndToEnd, ListsTheChipPresentRefusedAndAbsent) {
   struct Case {
     const char* fault;

@@ -12,7 +12,7 @@ namespace fake = ftd2xx_double;
 class DeviceLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetCoreState(&boxes); }
-  void TearDown() override { ResetCoreState(); }
+  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
 
   std::vector<std::string> boxes;
 };

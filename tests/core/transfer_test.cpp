@@ -62,7 +62,7 @@ class TransferTest : public ::testing::Test {
     TransferActive = true;  // as Transmit sets it
     ChosenFilePath.clear();
   }
-  void TearDown() override { ResetCoreState(); }
+  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
 
   TransferResult Run(UploadTarget& target) { return RunTransfer(window, target, ChosenFilePath, TransferActive); }
   TransferResult Run() {
@@ -75,6 +75,8 @@ class TransferTest : public ::testing::Test {
     ChosenFilePath = dir.Write(file_name, data);
     return data;
   }
+
+  static Bytes Head(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); }
 
   static std::vector<uint32_t> WriteSizes(size_t file_size, size_t data_bytes_sent) {
     std::vector<uint32_t> sizes{256, 8, 4};
@@ -141,7 +143,7 @@ TEST_F(TransferTest, DeviceCallsInOrderWithReportingOnlyForTheSetUp) {
   EXPECT_EQ(fake::calls[0].text, "USB <-> Serial");
   EXPECT_EQ(fake::calls[0].args, std::vector<uint64_t>{2});
   EXPECT_EQ(fake::calls[2].args, std::vector<uint64_t>{921600});
-  EXPECT_EQ(fake::calls[3].args, (std::vector<uint64_t>{0, 0}));
+  EXPECT_EQ(fake::calls[3].args, (std::vector<uint64_t>{0, kStreamWriteTimeoutMs}));
   EXPECT_EQ(fake::calls[9].args, (std::vector<uint64_t>{1000, 1000}));
   for (const auto& call : fake::calls) EXPECT_EQ(call.handle, fake::calls[0].handle) << call.name;
   EXPECT_EQ(reporting_during_writes, std::vector<bool>(6, false));
@@ -231,7 +233,7 @@ TEST_F(TransferTest, DeviceSetUpFailureSendsNothingAndIsReportedEveryTime) {
   }
 }
 
-TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
+TEST_F(TransferTest, FailedWriteCutsTheStreamAndSaysSo) {
   struct Case {
     size_t write;  // 0 preamble, 1 name, 2 size, 3.. data blocks, last trailer
     fake::WriteScript script;
@@ -243,9 +245,6 @@ TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
        "Check the device and its cable, then send the file again."},
       {4, {FT_IO_ERROR, 4096},
        "FT_Write - General IO Error...\nThe file was not sent completely (36864 of 100000 bytes reached the "
-       "device). Check the device and its cable, then send the file again."},
-      {3, {FT_OK, 1000},
-       "FT_Write sent 1000 of 32768 bytes.\nThe file was not sent completely (1000 of 100000 bytes reached the "
        "device). Check the device and its cable, then send the file again."},
       {7, {FT_FAILED_TO_WRITE_DEVICE, 0},
        "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely (100000 of 100000 "
@@ -265,6 +264,84 @@ TEST_F(TransferTest, FailedOrShortWriteCutsTheStreamAndSaysSo) {
     ExpectClosedAndIdle();
     const auto names = fake::CallNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "FT_Close"), 1);
+  }
+}
+
+// The device's time-outs on a clock of the test's: each write that times out takes
+// kStreamWriteTimeoutMs, one that goes through takes no time.
+class StallTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    data = Choose(100000);
+    fake::on_write = [this](size_t index) {
+      if (fake::writes.count(index) && fake::writes[index].count >= 0) now += std::chrono::milliseconds(kStreamWriteTimeoutMs);
+      if (on_write) on_write(index);
+    };
+  }
+  // Writes first to first + count - 1 time out having taken taken bytes each.
+  void TimeOut(size_t first, size_t count, int64_t taken = 0) {
+    for (size_t i = first; i < first + count; ++i) fake::writes[i] = {FT_OK, taken};
+  }
+  TransferResult RunWithClock() {
+    DeviceTarget device;
+    return RunTransfer(window, device, ChosenFilePath, TransferActive, [this] { return now; });
+  }
+
+  Bytes data;
+  std::chrono::steady_clock::time_point now{};
+  std::function<void(size_t)> on_write;
+};
+
+constexpr size_t kTimeOutsToStall = 5000 / kStreamWriteTimeoutMs;
+
+TEST_F(StallTest, NoByteForFiveSecondsIsAFaultAndNothingMoreIsWritten) {
+  TimeOut(4, 100);  // the second data block never goes out
+  EXPECT_EQ(RunWithClock(), TransferResult::DeviceStalled);
+  EXPECT_EQ(fake::write_sizes.size(), 4 + kTimeOutsToStall);
+  EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), 268 + kBlock));
+  EXPECT_EQ(boxes, std::vector<std::string>{"The device stopped taking data after 32768 of 100000 bytes. Check the "
+                                            "device and its cable, then send the file again."});
+  ExpectClosedAndIdle();
+  EXPECT_EQ(fake::calls[3].args, (std::vector<uint64_t>{0, kStreamWriteTimeoutMs}));  // the stream's time-outs
+}
+
+TEST_F(StallTest, ASlowDeviceIsNoFault) {
+  TimeOut(3, 40, 4096);  // every write times out having taken 4 KiB; the rest is sent again
+  EXPECT_EQ(RunWithClock(), TransferResult::Completed);
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StallTest, StopDuringAStallEndsTheDataAndStillTriesTheTrailer) {
+  struct Case {
+    const char* what;
+    bool trailer_taken;
+  };
+  for (const Case& c : {Case{"device takes the trailer", true}, Case{"device takes nothing more", false}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    TimeOut(4, 2);  // the second block stalls; Stop comes during its second time-out
+    if (!c.trailer_taken) TimeOut(6, 10);
+    on_write = [](size_t index) {
+      if (index == 5) TransferActive = false;
+    };
+
+    const TransferResult result = RunWithClock();
+
+    // One time-out after the stop ends the data, one more the trailer when it is not taken.
+    const Bytes head = Head(expected::Stream("track01 ", data), 268 + kBlock);
+    if (c.trailer_taken) {
+      EXPECT_EQ(result, TransferResult::Stopped);
+      EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 100000));
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(result, TransferResult::DeviceStalled);
+      EXPECT_EQ(fake::written, head);
+      EXPECT_EQ(fake::write_sizes.size(), 7u);
+      EXPECT_EQ(boxes.size(), 1u);
+    }
+    ExpectClosedAndIdle();
   }
 }
 

@@ -11,14 +11,16 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
+HEADLESS_DESKTOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "headless_desktop.sh")
 
 
 class Timeout(AssertionError):
     pass
 
 
-def wait_for(what, predicate, timeout=20.0, interval=0.05):
-    """Polls predicate until it returns something true, and returns that."""
+def wait_for(what, predicate, timeout=60.0, interval=0.05):
+    """Polls predicate until it returns something true, and returns that. The deadlines are
+    generous: on a loaded machine the program and its dialogs take many times longer."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -44,13 +46,15 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
+        self.pinger = pinger
         self.output = output or os.path.join(self.work, "received.bin")
         self.log = os.path.join(self.work, "chip.log")
         self.buttons = button_centres(ui_file)
         self.processes = []
         self.program_stderr = None
+        self.desktop_dir = None
         try:
             self._start(program, chip_dir, fault, paced)
         except BaseException:
@@ -58,34 +62,29 @@ class Desktop:
             raise
 
     def _start(self, program, chip_dir, fault, paced):
-        self.display = self._start_x()
-        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=self.work,
-                        XDG_RUNTIME_DIR=self.work, QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96",
-                        LC_ALL="C.UTF-8")
+        self.env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work,
+                        QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
-        self._spawn(["openbox"], self.env)
-        # A window mapped before the window manager manages windows may never be shown: openbox
-        # announces itself (_NET_SUPPORTING_WM_CHECK) before it has loaded its theme, and only
-        # sets _NET_CLIENT_LIST once it takes windows.
-        wait_for("the window manager", lambda: "window id" in self.x("xprop", "-root", "_NET_CLIENT_LIST",
-                                                                     check=False))
+        self.env.pop("DISPLAY", None)
+        # Xvfb and openbox, ready once openbox takes windows; the starter keeps its own deadline
+        # and reports on its standard error, which is ours.
+        self.desktop_dir = os.path.join(self.work, "desktop")
+        started = subprocess.run(["bash", HEADLESS_DESKTOP, "start", self.desktop_dir,
+                                  "-screen", "0", "1024x768x24", "-dpi", "96"],
+                                 env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        if started.returncode != 0:
+            raise RuntimeError("the headless desktop did not start")
+        self.display = started.stdout.strip()
+        self.env["DISPLAY"] = self.display
         program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
                            EMULATED_FTDI_PACED="1" if paced else "0")
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
+        # From the program's start until its window is seen mapped: start_seconds.
+        started = time.monotonic()
         self.program = self._spawn([program], program_env, stderr=self.program_stderr)
-        self.window = self.find_window(MAIN_TITLE)
-
-    def _start_x(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-dpi", "96",
-                     "-nolisten", "tcp"], os.environ, pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        return ":" + number
+        self.window = self.find_window(MAIN_TITLE, interval=0.01)
+        self.start_seconds = time.monotonic() - started
 
     def _spawn(self, argv, env, **kwargs):
         kwargs.setdefault("stdout", subprocess.DEVNULL)
@@ -103,6 +102,10 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        self.processes = []
+        if self.desktop_dir is not None:
+            subprocess.run(["bash", HEADLESS_DESKTOP, "stop", self.desktop_dir], stdin=subprocess.DEVNULL)
+            self.desktop_dir = None
         if self.program_stderr is not None:
             self.program_stderr.close()
         shutil.rmtree(self.work, ignore_errors=True)
@@ -124,10 +127,10 @@ class Desktop:
         found = self.x("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$", check=False)
         return found.split()
 
-    def find_window(self, title, timeout=20.0):
+    def find_window(self, title, timeout=60.0, interval=0.05):
         self.check_running()
         try:
-            return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout)
+            return wait_for(f'the window "{title}"', lambda: (self.windows(title) or [None])[0], timeout, interval)
         except AssertionError as error:
             raise AssertionError(f"{error}; the screen: {self.screenshot()}") from None
 
@@ -138,9 +141,28 @@ class Desktop:
         self.x("import", "-window", "root", path, check=False)
         return path
 
-    def wait_gone(self, window, timeout=20.0):
-        wait_for("a window to close", lambda: window not in self.x("xdotool", "search", "--onlyvisible",
-                                                                 "--name", ".", check=False).split(), timeout)
+    def visible_windows(self):
+        return self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split()
+
+    def wait_gone(self, window, timeout=60.0):
+        wait_for("a window to close", lambda: window not in self.visible_windows(), timeout)
+
+    def ping(self, timeout):
+        """The main window's answer to the window manager's _NET_WM_PING: its round trip in
+        seconds, or None when none came within timeout seconds."""
+        result = subprocess.run([self.pinger, self.window, str(int(timeout * 1000))], env=self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if result.returncode == 1:
+            return None
+        if result.returncode != 0:
+            raise RuntimeError(f"{self.pinger}: {result.stderr.strip()}")
+        return float(result.stdout) / 1000
+
+    def start_pinging(self, interval, timeout=60.0):
+        """A _NET_WM_PING to the main window every interval seconds until the process that
+        sends them is ended; it prints each round trip in ms, or "-" for none within timeout."""
+        return self._spawn([self.pinger, self.window, str(int(timeout * 1000)), str(int(interval * 1000))],
+                           self.env, stdout=subprocess.PIPE, text=True)
 
     def check_running(self):
         if self.program.poll() is not None:
@@ -158,23 +180,26 @@ class Desktop:
             return text.read()
 
     # What the user does
-    def choose_file(self, path):
-        """File, the path typed into the dialog, Enter."""
-        before = set(self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split())
+    def open_file_dialog(self):
+        """File; returns the dialog's window once it is shown."""
+        before = set(self.visible_windows())
         self.press("Button2")
 
         def new_dialog():
-            now = self.x("xdotool", "search", "--onlyvisible", "--name", ".", check=False).split()
-            fresh = [w for w in now if w not in before]
+            fresh = [w for w in self.visible_windows() if w not in before]
             return fresh[0] if fresh else None
-        dialog = wait_for("the file dialog", new_dialog)
+        return wait_for("the file dialog", new_dialog)
+
+    def choose_file(self, path):
+        """File, the path typed into the dialog, Enter."""
+        dialog = self.open_file_dialog()
         self.x("xdotool", "windowactivate", "--sync", dialog)
         self.x("xdotool", "type", "--delay", "5", path)
         self.x("xdotool", "key", "Return")
         self.wait_gone(dialog)
         # Until the window answers a click, a click on Transmit could be lost.
         name = os.path.basename(path)
-        wait_for(f'"{name}" in the name field', lambda: self.name_text() == name, 10)
+        wait_for(f'"{name}" in the name field', lambda: self.name_text() == name)
 
     def name_text(self):
         """The name field's text, selected with a triple click."""
@@ -183,7 +208,7 @@ class Desktop:
                "click", "--repeat", "3", "--delay", "60", "1")
         try:
             return wait_for("the name field's text", lambda: self.x("xclip", "-o", "-selection", "primary",
-                                                                      check=False), 2, 0.02)
+                                                                      check=False), 5, 0.02)
         except AssertionError:
             return ""
 
@@ -191,7 +216,7 @@ class Desktop:
         """Empties the primary selection, so that only what is selected next can fill it."""
         subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
 
-    def read_box(self, timeout=20.0):
+    def read_box(self, timeout=60.0):
         """Waits for the "Error" box, returns its text and closes it with Enter."""
         box = self.find_window("Error", timeout)
         self.x("xdotool", "windowactivate", "--sync", box)
@@ -200,7 +225,7 @@ class Desktop:
         # text is selected and becomes the primary selection.
         self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80", "1",
                "mousedown", "1", "mousemove", "1020", "760", "mouseup", "1")
-        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 5)
+        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 30)
         self.x("xdotool", "windowactivate", "--sync", box, "key", "Return")
         self.wait_gone(box)
         self.wait_answering()
@@ -209,7 +234,7 @@ class Desktop:
     def wait_answering(self):
         """Waits until the main window takes clicks again, seen by its name field's text
         (which every test fills) becoming selectable."""
-        wait_for("the window to take clicks", lambda: self.name_text() != "", 10)
+        wait_for("the window to take clicks", lambda: self.name_text() != "")
 
     # What the chip saw
     def cpu_seconds(self):
@@ -238,7 +263,11 @@ class Desktop:
         except FileNotFoundError:
             return []
 
-    def wait_transfers_ended(self, count, timeout=60.0):
+    def transfers_started(self):
+        """How many times the program has opened the device for a transfer."""
+        return self.chip_log().count("claim")
+
+    def wait_transfers_ended(self, count, timeout=120.0):
         """Waits until the device has been closed after count transfers."""
         wait_for(f"{count} transfer(s) to end",
                  lambda: self.check_running() or self.chip_log().count("attach kernel driver") >= count, timeout)

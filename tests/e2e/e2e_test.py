@@ -12,9 +12,20 @@ from desktop_session import Desktop, wait_for
 PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
 CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
 UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
+PINGER = os.environ.get("ZAGRUZCHIK_NET_WM_PING", "")
 
 NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
 NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
+BLOCK = expected_stream.BLOCK
+HEADER = len(expected_stream.header("", 0))
+# The bound on the window's answer to an event: generous for a busy machine, and far
+# shorter than the transfers during which it is asked.
+ANSWER_WITHIN = 10.0
+
+
+def stalled(sent, length):
+    return (f"The device stopped taking data after {sent} of {length} bytes. "
+            "Check the device and its cable, then send the file again.")
 
 
 def pattern(size, seed=1):
@@ -33,7 +44,7 @@ class EndToEnd(unittest.TestCase):
         self.addCleanup(self.files.cleanup)
 
     def desktop(self, **chip):
-        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, **chip)
+        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, pinger=PINGER, **chip)
         self.addCleanup(desktop.close)
         return desktop
 
@@ -130,6 +141,86 @@ class EndToEnd(unittest.TestCase):
         desktop.press("Button1")
         self.assertEqual(desktop.read_box(), NOT_FOUND)
         self.assertEqual(desktop.received(), stream[:arrived])
+
+    def test_stalled_device_ends_the_transfer_with_the_box(self):
+        # Left alone, the fault shows after five seconds without progress; Stop during the
+        # stall ends the data at the next write time-out, and the trailer cannot go out
+        # either. Both end with the device closed, nothing more sent, and the window Idle.
+        data = pattern(6 * BLOCK, seed=4)
+        path = self.make_file("track05.mp3", data)
+        arrived = HEADER + 2 * BLOCK + 100
+        stream = expected_stream.stream("track05.mp3", data)
+        for stop in (False, True):
+            with self.subTest(stop=stop):
+                desktop = self.desktop(fault=f"stall:{arrived}")
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                wait_for("the stall", lambda: desktop.received_size() >= arrived)
+                if stop:
+                    desktop.press("BitBtn1")
+                self.assertEqual(desktop.read_box(), stalled(2 * BLOCK + 100, len(data)))
+                self.assertEqual(desktop.received(), stream[:arrived])
+                self.assertEqual(desktop.chip_log()[-3:], ["release", "attach kernel driver", "close"])
+                # Idle: Transmit opens the device again and meets the stalled chip at once.
+                desktop.press("Button1")
+                self.assertEqual(desktop.read_box(), stalled(0, len(data)))
+                self.assertEqual(desktop.transfers_started(), 2)
+                self.assertEqual(desktop.received(), stream[:arrived])
+                desktop.close()
+
+    def test_stop_then_file_the_trailer_goes_out_while_the_dialog_is_open(self):
+        data = pattern(2 * 1024 * 1024, seed=5)
+        path = self.make_file("track06.mp3", data)
+        desktop = self.desktop(paced=True)
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        wait_for("the data to start", lambda: desktop.received_size() > HEADER + 2 * BLOCK)
+        desktop.press("BitBtn1")
+        dialog = desktop.open_file_dialog()
+        # The dialog's own loop runs on the window's thread; the transfer does not wait for it.
+        desktop.wait_transfers_ended(1)
+        self.assertIn(dialog, desktop.visible_windows())
+        received = desktop.received()
+        sent = len(received) - HEADER - len(expected_stream.TRAILER)
+        self.assertGreater(sent, 0)
+        self.assertEqual(sent % BLOCK, 0)
+        self.assertEqual(received, expected_stream.stream("track06.mp3", data[:sent], announced=len(data)))
+
+        # Cancelled, the dialog leaves the chosen file as it was: Transmit sends it again.
+        desktop.x("xdotool", "windowactivate", "--sync", dialog, "key", "Escape")
+        desktop.wait_gone(dialog)
+        self.assertEqual(desktop.name_text(), "track06.mp3")
+        desktop.press("Button1")
+        wait_for("the second transfer", lambda: desktop.transfers_started() == 2)
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(2)
+        self.assertEqual(desktop.received()[len(received):len(received) + HEADER], received[:HEADER])
+
+    def test_window_answers_during_a_block_and_during_a_stall(self):
+        # The window manager's ping, answered by the window's thread, within the bound and
+        # while the transfer still runs: a window that waited for the transfer, or for a
+        # stalled write, would answer only after the device was closed (a paced 2 MiB file
+        # takes about 23 s, a stall about 5 s).
+        data = pattern(2 * 1024 * 1024, seed=6)
+        path = self.make_file("track07.mp3", data)
+        arrived = HEADER + 3 * BLOCK + 5000
+        cases = [("a paced block", {"paced": True}, HEADER + 2 * BLOCK + 1),
+                 ("a stall", {"fault": f"stall:{arrived}"}, arrived)]
+        for what, chip, reached in cases:
+            with self.subTest(what):
+                desktop = self.desktop(**chip)
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                wait_for(what, lambda: desktop.received_size() >= reached)
+                round_trip = desktop.ping(ANSWER_WITHIN)
+                self.assertIsNotNone(round_trip, f"no answer within {ANSWER_WITHIN:.0f} s")
+                self.assertNotIn("attach kernel driver", desktop.chip_log(), "answered only after the transfer")
+                if "paced" in chip:
+                    desktop.press("BitBtn1")
+                    desktop.wait_transfers_ended(1)
+                else:
+                    self.assertEqual(desktop.read_box(), stalled(3 * BLOCK + 5000, len(data)))
+                desktop.close()
 
 
 if __name__ == "__main__":

@@ -7,38 +7,34 @@ program=$1
 shot=$2
 mkdir -p "$(dirname "$shot")"
 
+support=$(cd "$(dirname "$0")/../support" && pwd)
 work=$(mktemp -d)
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  bash "$support/headless_desktop.sh" stop "$work/desktop"
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# openbox takes windows once it has set _NET_CLIENT_LIST (its check window comes earlier).
-for _ in $(seq 200); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# A black root (-br): until the window paints, its part of the screen is black.
+DISPLAY=$(bash "$support/headless_desktop.sh" start "$work/desktop" -screen 0 640x400x24 -br)
+export DISPLAY
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Загрузчик$' | head -n 1) || {
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Загрузчик$') || {
   echo "The window did not appear:" >&2
   cat "$work/program.log" >&2
   exit 1
 }
+window=${window%%$'\n'*}
 # Outer geometry: the client's place on the screen widened by the frame's extents.
 measure() {
   local info extents left right top bottom x y width height
@@ -56,11 +52,12 @@ measure() {
 }
 # The window manager frames the window, then the program fits its outer size.
 outer='' position='' summary='not framed'
-for _ in $(seq 100); do
-  measure && [ "$outer" = 340x212 ] && [ "$position" = 192,107 ] && break
+deadline=$((SECONDS + 60))
+until measure && [ "$outer" = 340x212 ] && [ "$position" = 192,107 ]; do
+  [ $SECONDS -lt $deadline ] || break
   sleep 0.1
 done
-sleep 0.5  # the last paint
+bash "$support/wait_painted.sh" "$window"
 kill -0 "$program_pid" || { echo "The program ended:" >&2; cat "$work/program.log" >&2; exit 1; }
 import -window root "$shot"
 echo "window $window: $summary; screenshot $shot"

@@ -17,11 +17,9 @@ class StartUpTest : public QObject {
  private slots:
   void errorBoxes() {
     QCoreApplication::setApplicationName("zagruzchik");
-    InstallDeviceErrorBox();
     BoxWatcher watcher;
-    D2XXUnit::ShowErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
+    ShowDeviceErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
     ShowDefaultErrorBox(nullptr, "File access denied");
-    D2XXUnit::SetMessageBox(nullptr);
 
     QCOMPARE(watcher.boxes.size(), 2);
     const SeenBox& device = watcher.boxes[0];

@@ -26,9 +26,10 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kBlock = 32768;
 constexpr size_t kFirstDataWrite = 3;  // after the preamble, the name field and the size field
 
-void PostClick(QWidget* target, QPoint pos = {}, Qt::MouseButton button = Qt::LeftButton) {
-  QMetaObject::invokeMethod(
-      target, [=] { QTest::mouseClick(target, button, {}, pos); }, Qt::QueuedConnection);
+// Runs action on the window's thread and waits for it: called from the transfer's worker
+// (inside a write), the user acts while that block is on its way.
+void OnWindowThread(QObject* window, const std::function<void()>& action) {
+  QMetaObject::invokeMethod(window, action, Qt::BlockingQueuedConnection);
 }
 
 Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
@@ -40,7 +41,7 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    ResetCoreState(&device_boxes_);
+    ResetCoreState();
     auto dialog = std::make_unique<ScriptedDialog>();
     dialog_ = dialog.get();
     form_ = std::make_unique<TForm1>(std::move(dialog));
@@ -186,13 +187,14 @@ class WindowTest : public QObject {
       int maximum, value;
     };
     std::vector<Seen> seen;
-    fake::on_write = [&](size_t index) {
+    const auto record = [&](size_t index) {
       if (index < kFirstDataWrite) return;
       const TForm1& f = *form_;
       seen.push_back({f.Button1->isEnabled(), f.Button2->isEnabled(), f.BitBtn1->isEnabled(),
                       f.ProgressBar1->isVisible(), f.ProgressBar1->maximum(), f.ProgressBar1->value()});
     };
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    fake::on_write = [&, record](size_t index) { OnWindowThread(form_.get(), [&] { record(index); }); };
+    QVERIFY(Transmit());
 
     QCOMPARE(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF   ", data));
     QCOMPARE(fake::calls.front().text, std::string("USB <-> Serial"));
@@ -207,12 +209,11 @@ class WindowTest : public QObject {
     QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
     QCOMPARE(form_->ProgressBar1->value(), 0);
     QCOMPARE(form_->ProgressBar1->maximum(), length);
-    QVERIFY(device_boxes_.empty());
   }
 
   void emptyFileShowsAnEmptyBar() {
     Choose(0);
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(Transmit());
     QCOMPARE(fake::written, expected::Stream("track01 ", {}));
     // Never a busy indicator (minimum = maximum = 0).
     QVERIFY(form_->ProgressBar1->maximum() > form_->ProgressBar1->minimum());
@@ -245,10 +246,13 @@ class WindowTest : public QObject {
     QVERIFY(widget != nullptr);
     bool transmit_enabled_after_click = false;
     fake::on_write = [&](size_t index) {
-      if (index == kFirstDataWrite) PostClick(widget, target == "Surface" ? QPoint(5, 5) : QPoint());
-      if (index == kFirstDataWrite + 1) transmit_enabled_after_click = form_->Button1->isEnabled();
+      if (index != kFirstDataWrite) return;
+      OnWindowThread(form_.get(), [&] {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, target == "Surface" ? QPoint(5, 5) : QPoint());
+        transmit_enabled_after_click = form_->Button1->isEnabled();
+      });
     };
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(Transmit());
 
     const Bytes sent = stops ? Head(data, kBlock) : data;
     QCOMPARE(fake::written, expected::Stream("track01 ", sent, static_cast<uint32_t>(data.size())));
@@ -301,8 +305,8 @@ class WindowTest : public QObject {
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     {
       BoxWatcher watcher;
-      QTest::mouseClick(form_->Button1, Qt::LeftButton);
-      QCOMPARE(watcher.boxes.size(), 1);
+      QVERIFY(Transmit());
+      QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes.size(), 1, 60000);
       const SeenBox& box = watcher.boxes.front();
       QCOMPARE(box.title, QString("zagruzchik"));
       QCOMPARE(box.text, QString("File not found."));
@@ -313,7 +317,7 @@ class WindowTest : public QObject {
     QVERIFY(form_->Button1->isEnabled() && form_->Button2->isEnabled() && !form_->BitBtn1->isEnabled());
 
     const Bytes data = Choose(100);
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(Transmit());
     QCOMPARE(fake::written, expected::Stream("track01 ", data));
   }
 
@@ -322,11 +326,13 @@ class WindowTest : public QObject {
     std::vector<bool> visible;
     fake::on_write = [&](size_t index) {
       if (index < kFirstDataWrite) return;
-      visible.push_back(form_->isVisible());
-      if (index == kFirstDataWrite) QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
-      if (index == kFirstDataWrite + 1) PostClick(form_->BitBtn1);
+      OnWindowThread(form_.get(), [&] {
+        visible.push_back(form_->isVisible());
+        if (index == kFirstDataWrite) form_->close();
+        if (index == kFirstDataWrite + 1) QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+      });
     };
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(Transmit());
 
     // Stop still worked after the close: two blocks, then the trailer, the window on screen.
     QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, 2 * kBlock), static_cast<uint32_t>(data.size())));
@@ -347,9 +353,14 @@ class WindowTest : public QObject {
     const TerminationSignals termination([this] { form_->EndOnSignal(); });
     const Bytes data = Choose(4 * kBlock);
     fake::on_write = [&](size_t index) {
-      if (index == kFirstDataWrite) std::raise(signal);
+      if (index != kFirstDataWrite) return;
+      // The signal's byte reaches the window's loop, which stops before the next block.
+      OnWindowThread(form_.get(), [&] {
+        std::raise(signal);
+        QVERIFY(QTest::qWaitFor([&] { return !form_->Behaviour.TransferActive; }, 60000));
+      });
     };
-    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(Transmit());
 
     QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, kBlock), static_cast<uint32_t>(data.size())));
     QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
@@ -357,6 +368,12 @@ class WindowTest : public QObject {
   }
 
  private:
+  // Transmit, and the window's events until the transfer has ended.
+  bool Transmit() {
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    return QTest::qWaitFor([this] { return !form_->Behaviour.TransferRunning(); }, 60000);
+  }
+
   Bytes Choose(size_t size) {
     const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size + 1));
     dialog_->answer = QString::fromStdString(dir_.Write("track01.mp3", data).string());
@@ -367,7 +384,6 @@ class WindowTest : public QObject {
   TempDir dir_;
   std::unique_ptr<TForm1> form_;
   ScriptedDialog* dialog_ = nullptr;
-  std::vector<std::string> device_boxes_;
 };
 
 QTEST_MAIN(WindowTest)

@@ -1,5 +1,6 @@
 // Puts the device link and the driver-call double back as a program finds them at start:
-// no device, reporting on, nothing recorded. Boxes go to boxes when given, else nowhere.
+// no device, reporting on, nothing recorded. With boxes, the device link's boxes are
+// collected there (until SetMessageBox(nullptr)); without, the box hook stays as it is.
 #pragma once
 
 #include <string>
@@ -15,10 +16,7 @@ inline void ResetCoreState(std::vector<std::string>* boxes = nullptr) {
   D2XXUnit::BaudRate = 0;
   D2XXUnit::ErrorReportEnabled = true;
   D2XXUnit::LastWriteStatus = FT_OK;
-  if (boxes == nullptr) {
-    D2XXUnit::SetMessageBox(nullptr);
-    return;
-  }
+  if (boxes == nullptr) return;
   boxes->clear();
   D2XXUnit::SetMessageBox([boxes](const std::string& text, FT_STATUS) { boxes->push_back(text); });
 }

@@ -1,5 +1,7 @@
 #include "ftd2xx_double.h"
 
+#include <algorithm>
+
 
 namespace ftd2xx_double {
 
@@ -77,8 +79,8 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   while (std::chrono::steady_clock::now() < until) {
   }
   if (on_write) on_write(index);
-  const uint32_t count =
-      script.count < 0 ? (script.status == FT_OK ? bytes_to_write : 0) : static_cast<uint32_t>(script.count);
+  const uint32_t count = script.count < 0 ? (script.status == FT_OK ? bytes_to_write : 0)
+                                          : std::min(static_cast<uint32_t>(script.count), bytes_to_write);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   written.insert(written.end(), bytes, bytes + count);
   *bytes_written = count;

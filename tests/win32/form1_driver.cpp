@@ -17,6 +17,31 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
+struct Search {
+  DWORD process_id;
+  const std::wstring& class_name;
+  const std::wstring& title;
+  std::vector<HWND> found;
+};
+
+// Window enumeration callbacks are stdcall on i686: functions, not lambdas.
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM data) {
+  auto& s = *reinterpret_cast<Search*>(data);
+  DWORD owner_process = 0;
+  GetWindowThreadProcessId(window, &owner_process);
+  if (owner_process == s.process_id && IsWindowVisible(window) &&
+      (s.class_name.empty() || ClassName(window) == s.class_name) && (s.title.empty() || Text(window) == s.title)) {
+    s.found.push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+  if (ClassName(child) != L"Edit") return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -44,24 +69,8 @@ std::wstring ClassName(HWND window) {
 }
 
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title) {
-  struct Search {
-    DWORD process_id;
-    const std::wstring& class_name;
-    const std::wstring& title;
-    std::vector<HWND> found;
-  } search{process_id, class_name, title, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner_process = 0;
-        GetWindowThreadProcessId(window, &owner_process);
-        if (owner_process == s.process_id && IsWindowVisible(window) &&
-            (s.class_name.empty() || ClassName(window) == s.class_name) && (s.title.empty() || Text(window) == s.title)) {
-          s.found.push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  Search search{process_id, class_name, title, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -125,16 +134,7 @@ FileDialog Program::OpenFileDialog() {
   if (!dialog) throw std::runtime_error("the file dialog did not open");
   // The file-name field: an edit inside cmb13 (a combo box, or a ComboBoxEx holding one), or edt1.
   HWND field = nullptr;
-  if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) {
-    EnumChildWindows(
-        combo,
-        [](HWND child, LPARAM found) -> BOOL {
-          if (ClassName(child) != L"Edit") return TRUE;
-          *reinterpret_cast<HWND*>(found) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&field));
-  }
+  if (const HWND combo = GetDlgItem(dialog, kFileNameCombo)) EnumChildWindows(combo, FindEdit, reinterpret_cast<LPARAM>(&field));
   if (!field) field = GetDlgItem(dialog, kFileNameEdit);
   if (!field) throw std::runtime_error("the file dialog has no file-name field");
   return {dialog, field};
@@ -142,17 +142,26 @@ FileDialog Program::OpenFileDialog() {
 
 void Program::ChooseFile(const std::wstring& name) {
   const auto [dialog, field] = OpenFileDialog();
-  // The dialog may still be filling its fields when it shows: type until the name stays.
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // The dialog may still be filling its fields when it shows: once it has handled what was
+  // posted to it before (a selection posted after the typing is made), the name must still be
+  // there; else it is typed again.
+  const auto typed = [&] {
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t c : name) SendMessageW(field, WM_CHAR, c, 1);
-    Sleep(200);
-    if (Text(field) != name) continue;
+    PostMessageW(field, EM_SETSEL, 0, 1);
+    return WaitFor([&] { return SendMessageW(field, EM_GETSEL, 0, 0) == MAKELRESULT(0, 1) || !IsWindow(field); }) &&
+           Text(field) == name;
+  };
+  const bool closed = WaitFor([&] {
+    if (!IsWindow(dialog)) return true;
+    if (!typed()) return false;
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    if (WaitFor([&] { return !IsWindow(dialog); }, 5s)) return;
+    return WaitFor([&] { return !IsWindow(dialog); }, 10s);
+  });
+  if (!closed) {
+    throw std::runtime_error("the file dialog stayed open for \"" + Narrow(name) + "\"; its field holds \"" +
+                             Narrow(Text(field)) + "\"");
   }
-  throw std::runtime_error("the file dialog stayed open for \"" + Narrow(name) + "\"; its field holds \"" +
-                           Narrow(Text(field)) + "\"");
 }
 
 HWND Program::NewDialog(std::chrono::milliseconds timeout) {

@@ -16,8 +16,9 @@ namespace form1_driver {
 
 using namespace std::chrono_literals;
 
-// Polls until done() is true or the time is up; returns done()'s last answer.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s);
+// Polls until done() is true or the time is up; returns done()'s last answer. The deadlines are
+// generous: on a loaded machine Wine starts programs and shows windows many times slower.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 60s);
 
 // The text of a window of another process (GetWindowText would give only its caption).
 std::wstring Text(HWND window);
@@ -48,7 +49,7 @@ class Program {
   DWORD WaitForExit(std::chrono::milliseconds timeout = 10s);
 
   // Waits for the main window "Загрузчик"; nullptr when it did not come.
-  HWND Form(std::chrono::milliseconds timeout = 30s);
+  HWND Form(std::chrono::milliseconds timeout = 60s);
   HWND Control(int id);
   // A click on an enabled button, posted: its handler may run a modal loop.
   void Click(int id);
@@ -59,11 +60,11 @@ class Program {
   // Opens the file dialog with File, types name into its file-name field and presses Open.
   void ChooseFile(const std::wstring& name);
   // Waits for a message box of the program, reads it and presses its OK.
-  Box TakeBox(std::chrono::milliseconds timeout = 20s);
+  Box TakeBox(std::chrono::milliseconds timeout = 60s);
 
  private:
   // A dialog of the program other than the main window, once it is shown.
-  HWND NewDialog(std::chrono::milliseconds timeout = 20s);
+  HWND NewDialog(std::chrono::milliseconds timeout = 60s);
 
   PROCESS_INFORMATION info_ = {};
   HWND form_ = nullptr;

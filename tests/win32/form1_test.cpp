@@ -21,6 +21,11 @@ using Environment = std::map<std::wstring, std::wstring>;
 constexpr size_t kBlock = 32768;
 constexpr size_t kHeader = 256 + 8 + 4;
 
+std::wstring Stalled(size_t sent, size_t length) {
+  return L"The device stopped taking data after " + std::to_wstring(sent) + L" of " + std::to_wstring(length) +
+         L" bytes. Check the device and its cable, then send the file again.";
+}
+
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -46,6 +51,13 @@ class Form1Test : public ::testing::Test {
   }
   std::string Calls() const { return ReadAll(log_); }
   bool DeviceClosed() const { return Calls().find("FT_Close") != std::string::npos; }
+  // The writes that have returned so far.
+  size_t Writes() const {
+    const std::string calls = Calls();
+    size_t count = 0;
+    for (size_t at = calls.find("FT_Write "); at != std::string::npos; at = calls.find("FT_Write ", at + 1)) ++count;
+    return count;
+  }
 
   // A file of size bytes in a folder of its own.
   Bytes Put(const fs::path& relative, size_t size) {
@@ -171,7 +183,7 @@ TEST_F(Form1Test, TransmitsTheChosenFile) {
     const std::string calls = Calls();
     EXPECT_NE(calls.find("FT_OpenEx \"USB <-> Serial\" 2 -> 0"), std::string::npos) << calls;
     EXPECT_NE(calls.find("FT_SetBaudRate 0x5a 921600 -> 0"), std::string::npos) << calls;
-    EXPECT_LT(calls.find("FT_SetTimeouts 0x5a 0 0"), calls.find("FT_SetTimeouts 0x5a 1000 1000")) << calls;
+    EXPECT_LT(calls.find("FT_SetTimeouts 0x5a 0 500"), calls.find("FT_SetTimeouts 0x5a 1000 1000")) << calls;
     EXPECT_EQ(SendMessageW(program.Control(IDC_PROGRESSBAR1), PBM_GETPOS, 0, 0), 0);
   }
 }
@@ -247,6 +259,72 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
     EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
                                          static_cast<uint32_t>(data.size())));
     EXPECT_EQ(Calls().find("FT_OpenEx", Calls().find("FT_OpenEx") + 1), std::string::npos);  // one transfer
+  }
+}
+
+// A device that stops taking data: left alone, the box comes after five seconds without
+// progress; Stop during the stall ends the data at the next write time-out, and the trailer
+// cannot go out either. Both end with the device closed, nothing more sent and the window
+// Idle: Transmit tries again.
+TEST_F(Form1Test, StalledDeviceEndsInTheBoxAndIdle) {
+  const Bytes data = Put("track.mp3", 6 * kBlock);
+  const size_t arrives = kHeader + 2 * kBlock + 100;
+  Bytes stream = expected::Stream("track   ", data);
+  stream.resize(arrives);
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop during the stall" : "left alone");
+    fs::remove(output_);
+    fs::remove(log_);
+    Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_STALL_AFTER", std::to_wstring(arrives)}}));
+    ASSERT_TRUE(program.Form());
+    program.ChooseFile((dir_.path() / "track.mp3").wstring());
+    program.Click(IDC_BUTTON1);
+    ASSERT_TRUE(WaitFor([&] { return Captured().size() >= arrives; }));
+    if (stop) program.Click(IDC_BITBTN1);
+    const Box box = program.TakeBox();
+    EXPECT_EQ(box.title, L"Error");
+    EXPECT_EQ(box.text, Stalled(2 * kBlock + 100, data.size()));
+    EXPECT_TRUE(DeviceClosed());
+    ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+    EXPECT_EQ(Captured(), stream);
+
+    program.Click(IDC_BUTTON1);
+    EXPECT_EQ(program.TakeBox().text, Stalled(0, data.size()));
+    EXPECT_EQ(Captured(), stream);
+  }
+}
+
+// The window answers a message while the transfer is inside a write: one that the device
+// takes slowly (two seconds a write), and one that it never finishes (a stall, about five
+// seconds until the fault). A window that handled its messages only between writes would
+// answer after the write had returned, or after the stall had ended with the device closed.
+TEST_F(Form1Test, AnswersDuringAWriteAndDuringAStall) {
+  const Bytes data = Put("track.mp3", 3 * kBlock);
+  const size_t arrives = kHeader + kBlock + 100;
+  for (const bool stall : {false, true}) {
+    SCOPED_TRACE(stall ? "a stall" : "a slow block");
+    fs::remove(output_);
+    fs::remove(log_);
+    Program program(app_, Env(stall ? Environment{{L"ZAGRUZCHIK_STANDIN_STALL_AFTER", std::to_wstring(arrives)}}
+                                    : Environment{{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"2000"}}));
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.ChooseFile((dir_.path() / "track.mp3").wstring());
+    program.Click(IDC_BUTTON1);
+    // The preamble, the name, the size and the first block have returned: the second block's
+    // write has just begun, or the stall.
+    ASSERT_TRUE(WaitFor([&] { return stall ? Captured().size() >= arrives : Writes() >= 4; }));
+    const size_t writes = Writes();
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0);
+    if (stall) {
+      EXPECT_FALSE(DeviceClosed()) << "answered after the stall";
+      EXPECT_EQ(program.TakeBox().text, Stalled(kBlock + 100, data.size()));
+    } else {
+      EXPECT_EQ(Writes(), writes) << "answered after the write";
+      program.Click(IDC_BITBTN1);
+      ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a program of the x86-64 Windows build under 64-bit Wine, in a Wine prefix and an X
-# display (Xvfb with openbox) of the test run's own, made on first use:
+# display (tests/support/headless_desktop.sh) of the test run's own, made on first use:
 #   wine_run.sh --state DIR PROGRAM [ARGS...]
 #   wine_run.sh --state DIR --display   prints the DISPLAY that the programs use
 #   wine_run.sh --state DIR --stop      stops the Wine server and the display, removes the prefix
@@ -11,6 +11,8 @@ state=$2
 shift 2
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
+headless_desktop=$(cd "$(dirname "$0")/../support" && pwd)/headless_desktop.sh
+desktop=$state/desktop
 
 export WINEPREFIX=$state/prefix WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win64
 wine=/usr/lib/wine/wine64
@@ -18,27 +20,8 @@ wineserver=/usr/lib/wine/wineserver
 
 stop() {
   if [ -d "$WINEPREFIX" ]; then "$wineserver" -k 2>/dev/null || true; fi
-  for name in openbox xvfb; do
-    if [ -f "$state/$name.pid" ]; then
-      kill "$(cat "$state/$name.pid")" 2>/dev/null || true
-      rm -f "$state/$name.pid"
-    fi
-  done
-  rm -rf "$WINEPREFIX" "$state/display"
-}
-
-start_display() {
-  rm -f "$state/display"
-  # The children must not inherit the lock (fd 9) or ctest's pipes.
-  setsid Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 9>&- &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 100); do [ -s "$state/display" ] && break; sleep 0.05; done
-  [ -s "$state/display" ] || { echo "Xvfb did not start; see $state/xvfb.log" >&2; exit 1; }
-  export DISPLAY=:$(tr -d '\n' <"$state/display")
-  setsid openbox </dev/null >"$state/openbox.log" 2>&1 9>&- &
-  echo $! >"$state/openbox.pid"
-  # openbox takes windows once it has set _NET_CLIENT_LIST.
-  for _ in $(seq 200); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  bash "$headless_desktop" stop "$desktop"
+  rm -rf "$WINEPREFIX"
 }
 
 start_prefix() {
@@ -61,11 +44,14 @@ fi
 
 (
   flock 9
-  if [ ! -s "$state/display" ] || ! kill -0 "$(cat "$state/xvfb.pid" 2>/dev/null)" 2>/dev/null; then start_display; fi
-  export DISPLAY=:$(tr -d '\n' <"$state/display")
+  # The desktop's programs must not inherit the lock (fd 9). A black root (-br): until a window
+  # paints, its part of the screen is black.
+  DISPLAY=$(bash "$headless_desktop" start "$desktop" -screen 0 1024x768x24 -br 9>&-)
+  export DISPLAY
   if [ ! -f "$WINEPREFIX/.ready" ]; then start_prefix; fi
 ) 9>"$state/lock"
-export DISPLAY=:$(tr -d '\n' <"$state/display")
+DISPLAY=$(cat "$desktop/display")
+export DISPLAY
 
 if [ "${1:-}" = --display ]; then
   echo "$DISPLAY"

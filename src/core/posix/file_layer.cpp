@@ -103,6 +103,9 @@ InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
     ::close(fd);
     throw;
   }
+  // Read from start to end: the kernel reads ahead, so a block is in memory before the
+  // transfer asks for it and no write waits for the disk. Only advice; it may be ignored.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
 }
 

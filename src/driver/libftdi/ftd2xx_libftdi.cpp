@@ -173,9 +173,11 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   if (bytes_written == nullptr || (buffer == nullptr && bytes_to_write > 0)) return FT_INVALID_PARAMETER;
   ftdi_context* ftdi = device->ftdi;
   auto* bytes = static_cast<unsigned char*>(buffer);
-  const uint32_t chunk = ftdi->writebuffer_chunksize > 0 ? ftdi->writebuffer_chunksize : 4096;
-  // libftdi's ftdi_write_data forgets what went out before a failure; the bulk transfer
-  // itself reports it.
+  // One bulk transfer for up to a whole block: libusb keeps the chip's endpoint busy across
+  // its packets, where a transfer per 4 KiB (libftdi's ftdi_write_data) leaves the line idle
+  // between them. libftdi's call also forgets what went out before a failure; the bulk
+  // transfer itself reports it, on a time-out too.
+  constexpr uint32_t chunk = 32768;
   uint32_t sent = 0;
   FT_STATUS status = FT_OK;
   while (sent < bytes_to_write) {

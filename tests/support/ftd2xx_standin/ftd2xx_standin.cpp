@@ -12,6 +12,9 @@
 //   ZAGRUZCHIK_STANDIN_SHORT        I=COUNT: the write with index I takes only COUNT bytes
 //   ZAGRUZCHIK_STANDIN_VANISH_AFTER N: the device is gone after N bytes; later calls answer 4
 //   ZAGRUZCHIK_STANDIN_DELAY_MS     each write takes this long
+//   ZAGRUZCHIK_STANDIN_STALL_AFTER  N: after N bytes the device takes nothing more; a write
+//                                   waits for the write time-out of FT_SetTimeouts (0: for
+//                                   ever) and answers 0 with what it took
 #include <windows.h>
 
 #include <algorithm>
@@ -62,6 +65,8 @@ struct Device {
   std::map<std::string, int64_t> short_writes = EnvTable("ZAGRUZCHIK_STANDIN_SHORT");
   int64_t vanish_after = EnvNumber("ZAGRUZCHIK_STANDIN_VANISH_AFTER", -1);
   DWORD delay_ms = static_cast<DWORD>(EnvNumber("ZAGRUZCHIK_STANDIN_DELAY_MS", 0));
+  int64_t stall_after = EnvNumber("ZAGRUZCHIK_STANDIN_STALL_AFTER", -1);
+  DWORD write_timeout_ms = 0;
   FILE* output = Open("ZAGRUZCHIK_STANDIN_OUTPUT");
   FILE* log = Open("ZAGRUZCHIK_STANDIN_LOG");
   int64_t bytes_written = 0;
@@ -128,6 +133,7 @@ STANDIN_EXPORT FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_r
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
+  TheDevice().write_timeout_ms = write_timeout_ms;
   return Simple("FT_SetTimeouts", handle, " " + std::to_string(read_timeout_ms) + " " + std::to_string(write_timeout_ms));
 }
 
@@ -146,11 +152,14 @@ STANDIN_EXPORT FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_
     count = device.vanish_after - device.bytes_written;
     status = FT_IO_ERROR;
   }
+  const bool stalled = device.stall_after >= 0 && device.bytes_written + count > device.stall_after;
+  if (stalled) count = std::max<int64_t>(0, device.stall_after - device.bytes_written);
   if (device.output && count > 0) {
     std::fwrite(buffer, 1, static_cast<size_t>(count), device.output);
     std::fflush(device.output);
   }
   device.bytes_written += count;
+  if (stalled) Sleep(device.write_timeout_ms == 0 ? INFINITE : device.write_timeout_ms);
   *bytes_written = static_cast<uint32_t>(count);
   return device.Log("FT_Write " + Device::Handle(handle) + " " + std::to_string(bytes_to_write) + " wrote " +
                         std::to_string(count),
