@@ -1,14 +1,15 @@
 """Figures of the real window and of zagruzchik-send against the emulated chip behind
 libftdi1, side by side from one run; printed, never judged.
 
-    python3 bench/bench.py WINDOW_PROGRAM SEND_PROGRAM EMULATED_CHIP_DIR UNIT1_UI NET_WM_PING
+    python3 bench/bench.py WINDOW_PROGRAM SEND_PROGRAM EMULATED_CHIP_DIR UNIT1_UI NET_WM_PING [--only-devices]
 
 With the chip paced at 921,600 baud: the wire efficiency of a 4 MiB file and the largest gap
 between the chip's writes, the window's event latency during that transfer (_NET_WM_PING
 round trips), the CPU time per MiB, the time from Stop (SIGINT for the command line) to the
 trailer's start. With the chip stalled: the time from the stall to the box (the error line).
 And the time from the start to the window shown, the peak memory, and with the chip unpaced
-the programs' own throughput.
+the programs' own throughput. Last, zagruzchik-send --all to 1, 2 and 4 paced converters at
+once, and the rate they reach together (--only-devices: that alone).
 """
 
 import ctypes
@@ -354,9 +355,38 @@ def report(window, send, load_before):
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
 
 
+def devices(programs, folder):
+    """One file to 1, 2 and 4 paced converters at once: the rate they reach together."""
+    size = MIB
+    path = make_file(folder, "devices.mp3", size)
+    single = None
+    print("zagruzchik-send --all, 1 MiB to each of several converters paced at 921,600 baud:")
+    for count in (1, 2, 4):
+        serials = [f"BENCH{n:03d}" for n in range(1, count + 1)]
+        env = dict(os.environ, LD_LIBRARY_PATH=programs.chip_dir, EMULATED_FTDI_PACED="1",
+                   EMULATED_FTDI_DEVICES=",".join(serials))
+        for name in ("EMULATED_FTDI_OUTPUT", "EMULATED_FTDI_LOG", "EMULATED_FTDI_FAULT"):
+            env.pop(name, None)
+        started = time.monotonic()
+        result = subprocess.run([programs.send, "--all", path], env=env, stdin=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        elapsed = time.monotonic() - started
+        if result.returncode != 0:
+            print(f"  {count}: zagruzchik-send ended with {result.returncode}: {result.stderr.decode()}")
+            continue
+        rate = count * size / elapsed
+        single = single or rate
+        print(f"  {count} at once: {elapsed:.2f} s, {rate / 1024:.1f} KiB/s together, "
+              f"{rate / single:.2f} x one converter's")
+
+
 def main():
     programs = Programs(*sys.argv[1:6])
     load_before = load()
+    if "--only-devices" in sys.argv[6:]:
+        with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
+            devices(programs, folder)
+        return
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
         window = window_paced(programs, folder)
         stalled = window_stall(programs, folder)
@@ -369,6 +399,8 @@ def main():
     window["stall"] = stalled["stall"]
     window.update({k: unpaced[k] for k in ("throughput", "unpaced_cpu")})
     report(window, send, load_before)
+    with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
+        devices(programs, folder)
 
 
 if __name__ == "__main__":

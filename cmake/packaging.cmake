@@ -9,37 +9,19 @@ set(CPACK_THREADS 0)
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
-  # Zagruzchik.exe, zagruzchik-send.exe where it is built, README.txt and the licence, all at the
-  # zip's top level. The exes go in as linked and tested: no stripping.
+  # Zagruzchik.exe, zagruzchik-send.exe, README.txt and the licence, all at the zip's top level.
+  # The exes go in as linked and tested: no stripping.
   math(EXPR ZAGRUZCHIK_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
   set(windows_dir ${PROJECT_BINARY_DIR}/packaging/windows)
-  if(TARGET zagruzchik-send)
-    set(ZAGRUZCHIK_README_RU_SEND [[
-zagruzchik-send.exe делает то же из командной строки:
-    zagruzchik-send.exe track01.mp3
-Список параметров: zagruzchik-send.exe --help
-]])
-    set(ZAGRUZCHIK_README_EN_SEND [[
-zagruzchik-send.exe does the same from a command prompt:
-    zagruzchik-send.exe track01.mp3
-Its options: zagruzchik-send.exe --help
-]])
-  endif()
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_dir}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
-  install(TARGETS zagruzchik RUNTIME DESTINATION .)
-  if(TARGET zagruzchik-send)
-    install(TARGETS zagruzchik-send RUNTIME DESTINATION .)
-  endif()
+  install(TARGETS zagruzchik zagruzchik-send RUNTIME DESTINATION .)
   install(FILES ${windows_dir}/README.txt ${windows_dir}/LICENSE.txt DESTINATION .)
   # The built exes, one a line, for the release check to hold the zip's copies against.
-  set(programs "$<TARGET_FILE:zagruzchik>\n")
-  if(TARGET zagruzchik-send)
-    string(APPEND programs "$<TARGET_FILE:zagruzchik-send>\n")
-  endif()
-  file(GENERATE OUTPUT ${windows_dir}/programs.txt CONTENT "${programs}")
+  file(GENERATE OUTPUT ${windows_dir}/programs.txt
+       CONTENT "$<TARGET_FILE:zagruzchik>\n$<TARGET_FILE:zagruzchik-send>\n")
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

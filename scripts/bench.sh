@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and prints the benchmark's figures: the real window under Xvfb and zagruzchik-send,
-# side by side, against the emulated chip, paced at the line rate, stalled and unpaced. Takes
-# about four minutes; prints, never fails on a figure.
+# side by side, against the emulated chip, paced at the line rate, stalled and unpaced; then
+# zagruzchik-send to 1, 2 and 4 emulated converters at once. Takes about five minutes; prints,
+# never fails on a figure. "--only-devices": the last part alone (about 40 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +11,4 @@ bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target zagruzchik zagruzchik-send emulated_ftdi net_wm_ping
 PYTHONDONTWRITEBYTECODE=1 python3 bench/bench.py "$build/src/qt/zagruzchik" "$build/src/cli/zagruzchik-send" \
-  "$PWD/$build/tests/support/emulated_ftdi/lib" res/Unit1.ui "$build/tests/e2e/net_wm_ping"
+  "$PWD/$build/tests/support/emulated_ftdi/lib" res/Unit1.ui "$build/tests/e2e/net_wm_ping" "$@"

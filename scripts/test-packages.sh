@@ -211,26 +211,30 @@ echo "lintian ${deb##*/}:"
 grep -v 'running with root privileges' "$work/lintian" || echo "  (nothing to report)"
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
 
-# The zips: exactly the exes, README.txt and the licence at the top; the exes are the tested ones.
+# The zips: exactly the two exes, README.txt and the licence at the top; the exes are the tested ones.
 for bits in 32 64; do
   zip=build/package/Zagruzchik-$version-win$bits.zip
   [ -f "$zip" ] || fail "$zip was not made"
   unzip -Z1 "$zip" | sort >"$work/zip-files"
-  printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe | sort >"$work/zip-expected"
+  printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe zagruzchik-send.exe | sort >"$work/zip-expected"
   diff -u "$work/zip-expected" "$work/zip-files" >&2 || fail "${zip##*/} does not hold exactly the expected files"
   for name in $(grep '\.exe$' "$work/zip-files"); do
     [ "$(unzip -p "$zip" "$name" | sha256sum | cut -d' ' -f1)" = "${tested[win$bits/$name]:-}" ] \
       || fail "${zip##*/}: $name is not the exe the Windows tests ran"
   done
-  kind=$(unzip -p "$zip" Zagruzchik.exe | file -b -)
-  case $bits in
-    32) [[ $kind == "PE32 executable (GUI) Intel 80386"* ]] ;;
-    64) [[ $kind == "PE32+ executable (GUI) x86-64"* ]] ;;
-  esac || fail "${zip##*/}: Zagruzchik.exe is $kind"
+  for program in Zagruzchik.exe:GUI zagruzchik-send.exe:console; do
+    name=${program%:*} subsystem=${program#*:}
+    kind=$(unzip -p "$zip" "$name" | file -b -)
+    case $bits in
+      32) [[ $kind == "PE32 executable ($subsystem) Intel 80386"* ]] ;;
+      64) [[ $kind == "PE32+ executable ($subsystem) x86-64"* ]] ;;
+    esac || fail "${zip##*/}: $name is $kind"
+  done
   unzip -p "$zip" README.txt | tr -s '\r\n ' ' ' >"$work/readme"
   grep -qF "ftd2xx.dll of the same bitness as the program, ${bits}-bit, beside Zagruzchik.exe" "$work/readme" \
     && grep -qF "что и программа: ${bits}-битный" "$work/readme" \
     || fail "${zip##*/}: README.txt does not say which ftd2xx.dll to put beside the exe"
+  grep -qF "zagruzchik-send.exe --serial" "$work/readme" || fail "${zip##*/}: README.txt does not say how to use zagruzchik-send.exe"
 done
 
 # The fresh system needs root.

@@ -1,15 +1,17 @@
-// The transfer window of the command line: the name comes from the arguments, progress goes
-// to the progress line, warnings to standard error. Stop is a signal (StopSignals).
+// The transfer window of the command line: the name comes from the arguments, progress and
+// warnings go to the run's report. Stop is a signal (StopSignals).
 #pragma once
 
+#include <chrono>
 #include <string>
 
-#include "progress_line.h"
+#include "send_run.h"
 #include "transfer.h"
 
 class CliWindow : public TransferWindow {
  public:
-  CliWindow(std::u16string name, ProgressLine& progress);
+  // file: the index of the file being sent in the run.
+  CliWindow(std::u16string name, RunReport& report, size_t file);
 
   std::u16string NameText() override { return name_; }
   // There are no buttons to enable or disable.
@@ -22,9 +24,17 @@ class CliWindow : public TransferWindow {
 
   // The position the last block reached: the data bytes sent.
   uint32_t position() const { return position_; }
+  // The file's length, once the data has started.
+  uint32_t total() const { return total_; }
+  // Seconds since the data started; 0 when it never did.
+  double Seconds() const;
 
  private:
   std::u16string name_;
-  ProgressLine& progress_;
+  RunReport& report_;
+  size_t file_;
   uint32_t position_ = 0;
+  uint32_t total_ = 0;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point start_;
 };

@@ -1,86 +1,11 @@
 #include "device_list.h"
 
-#include <ftdi.h>
-#include <libusb.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 
 #include "terminal_text.h"
 
 namespace {
-
-std::string UsbString(libusb_device_handle* handle, uint8_t index) {
-  if (index == 0) return "";
-  unsigned char text[256];
-  const int n = libusb_get_string_descriptor_ascii(handle, index, text, sizeof text);
-  return n > 0 ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n)) : "";
-}
-
-std::string ReadLine(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// The strings the kernel read from a device that this user may not open.
-void FillFromSysfs(AttachedDevice& device) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/sys/bus/usb/devices", error)) {
-    const std::filesystem::path dir = entry.path();
-    char ids[16];
-    std::snprintf(ids, sizeof ids, "%04x:%04x", device.vendor_id, device.product_id);
-    if (ReadLine(dir / "busnum") != std::to_string(device.bus) ||
-        ReadLine(dir / "devnum") != std::to_string(device.address) ||
-        ReadLine(dir / "idVendor") + ":" + ReadLine(dir / "idProduct") != ids) {
-      continue;
-    }
-    device.description = ReadLine(dir / "product");
-    device.serial = ReadLine(dir / "serial");
-    return;
-  }
-}
-
-std::string OpenProblem(int error) {
-  switch (error) {
-    case LIBUSB_ERROR_ACCESS:
-      return "no permission";
-    case LIBUSB_ERROR_BUSY:
-      return "in use";
-    case LIBUSB_ERROR_NO_DEVICE:
-      return "unplugged";
-    default:
-      return "cannot be opened (libusb error " + std::to_string(error) + ")";
-  }
-}
-
-AttachedDevice Examine(libusb_device* dev) {
-  AttachedDevice device;
-  device.bus = libusb_get_bus_number(dev);
-  device.address = libusb_get_device_address(dev);
-  libusb_device_descriptor descriptor = {};
-  libusb_get_device_descriptor(dev, &descriptor);
-  device.vendor_id = descriptor.idVendor;
-  device.product_id = descriptor.idProduct;
-  libusb_device_handle* handle = nullptr;
-  const int opened = libusb_open(dev, &handle);
-  if (opened == 0) {
-    device.may_open = true;
-    device.description = UsbString(handle, descriptor.iProduct);
-    device.serial = UsbString(handle, descriptor.iSerialNumber);
-    libusb_close(handle);
-  } else {
-    device.permission_denied = opened == LIBUSB_ERROR_ACCESS;
-    device.problem = OpenProblem(opened);
-    FillFromSysfs(device);
-  }
-  return device;
-}
 
 std::string Quoted(const std::string& text) { return text.empty() ? "?" : "\"" + Printable(text) + "\""; }
 
@@ -89,19 +14,72 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
+// The length of the valid UTF-8 sequence at text[i], or 0.
+size_t Utf8Length(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  }
+  // No overlong forms, surrogates or code points past U+10FFFF.
+  if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;
+  if (lead == 0xED && byte(i + 1) > 0x9F) return 0;
+  if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;
+  if (lead == 0xF4 && byte(i + 1) > 0x8F) return 0;
+  return length;
+}
+
+std::string JsonString(const std::string& text) {
+  if (text.empty()) return "null";
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t length = Utf8Length(text, i);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out + "\"";
+}
+
+const char* AccessKeyword(DeviceAccess access) {
+  switch (access) {
+    case DeviceAccess::Available: return "available";
+    case DeviceAccess::InUse: return "in-use";
+    case DeviceAccess::NoPermission: return "no-permission";
+    case DeviceAccess::Unplugged: return "unplugged";
+    case DeviceAccess::Error: break;
+  }
+  return "error";
+}
+
 }  // namespace
 
-std::vector<AttachedDevice> FindFtdiDevices() {
-  std::unique_ptr<ftdi_context, decltype(&ftdi_free)> ftdi(ftdi_new(), ftdi_free);
-  if (!ftdi) throw std::runtime_error("cannot search USB: libusb could not be initialised");
-  ftdi_device_list* list = nullptr;
-  if (ftdi_usb_find_all(ftdi.get(), &list, 0, 0) < 0) {
-    throw std::runtime_error(std::string("cannot search USB: ") + ftdi_get_error_string(ftdi.get()));
+std::string AccessText(const AttachedDevice& device) {
+  switch (device.access) {
+    case DeviceAccess::Available: return "may be opened";
+    case DeviceAccess::InUse: return "in use";
+    case DeviceAccess::NoPermission: return "no permission";
+    case DeviceAccess::Unplugged: return "unplugged";
+    case DeviceAccess::Error: break;
   }
-  std::vector<AttachedDevice> devices;
-  for (const ftdi_device_list* item = list; item != nullptr; item = item->next) devices.push_back(Examine(item->dev));
-  ftdi_list_free(&list);
-  return devices;
+  return "cannot be opened (libusb error " + std::to_string(device.error) + ")";
 }
 
 std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const std::string& description) {
@@ -117,34 +95,48 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   }
   std::string text = "Bus Addr  ID         " + Padded("Description", description_width) + "  " +
                      Padded("Serial", serial_width) + "  Access\n";
-  bool wanted_present = false;
+  size_t wanted = 0;
   bool wanted_reachable = false;
+  bool wanted_in_use = false;
   bool any_denied = false;
   bool any_unread = false;
+  for (const AttachedDevice& device : devices) {
+    const bool is_wanted = device.description == description;
+    wanted += is_wanted ? 1 : 0;
+    wanted_reachable |= is_wanted && device.access == DeviceAccess::Available;
+    wanted_in_use |= is_wanted && device.access == DeviceAccess::InUse;
+    any_denied |= device.access == DeviceAccess::NoPermission;
+    any_unread |= device.description.empty();
+  }
   for (const AttachedDevice& device : devices) {
     char ids[64];
     std::snprintf(ids, sizeof ids, "%03d %03d   %04x:%04x  ", device.bus, device.address, device.vendor_id,
                   device.product_id);
-    const bool wanted = device.description == description;
-    wanted_present |= wanted;
-    wanted_reachable |= wanted && device.may_open;
-    any_denied |= device.permission_denied;
-    any_unread |= device.description.empty();
+    const bool used = wanted == 1 && device.description == description;
     text += ids + Padded(Quoted(device.description), description_width) + "  " +
             Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
-            (device.may_open ? "may be opened" : device.problem) + (wanted ? "  <- used" : "") + "\n";
+            AccessText(device) + (used ? "  <- used" : "") + "\n";
   }
   text += "\n";
-  if (wanted_reachable) {
-    text += "\"<- used\": the device that zagruzchik-send opens by the description \"" + description + "\".\n";
-  } else if (wanted_present) {
-    text += "The device with the description \"" + description + "\" is attached but cannot be opened.\n";
+  const std::string quoted = "\"" + Printable(description) + "\"";
+  if (wanted > 1) {
+    text += std::to_string(wanted) + " converters have the description " + quoted +
+            ": choose one with --serial SERIAL,\n"
+            "or send to each of them at once with --all.\n";
+  } else if (wanted_reachable) {
+    text += "\"<- used\": the device that zagruzchik-send opens by the description " + quoted + ".\n";
+  } else if (wanted_in_use) {
+    text += "The device with the description " + quoted +
+            " is held by another program (another\n"
+            "zagruzchik-send, or a program that uses libusb): end that program, then send again.\n";
+  } else if (wanted == 1) {
+    text += "The device with the description " + quoted + " is attached but cannot be opened.\n";
   } else if (any_unread) {
-    text += "No device whose description could be read has the description \"" + description +
-            "\";\na device marked \"no permission\" may have it.\n";
+    text += "No device whose description could be read has the description " + quoted +
+            ";\na device marked \"no permission\" may have it.\n";
   } else {
-    text += "No device has the description \"" + description +
-            "\" that zagruzchik-send opens.\n"
+    text += "No device has the description " + quoted +
+            " that zagruzchik-send opens.\n"
             "To send to one of these, give its description with --description.\n";
   }
   if (any_denied) {
@@ -153,4 +145,19 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
         "comes with the program (see the README), then unplug the device and plug it in again.\n";
   }
   return text;
+}
+
+std::string DevicesJson(const std::vector<AttachedDevice>& devices) {
+  std::string text = "[";
+  for (size_t i = 0; i < devices.size(); ++i) {
+    const AttachedDevice& device = devices[i];
+    char numbers[128];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"bus\": %d, \"address\": %d, \"vendor_id\": \"%04x\", \"product_id\": \"%04x\"", device.bus,
+                  device.address, device.vendor_id, device.product_id);
+    text += std::string(i == 0 ? "\n" : ",\n") + "  {\"description\": " + JsonString(device.description) +
+            ", \"serial\": " + JsonString(device.serial) + ", " + numbers + ", \"access\": \"" +
+            AccessKeyword(device.access) + "\"}";
+  }
+  return text + (devices.empty() ? "]\n" : "\n]\n");
 }

@@ -1,10 +1,18 @@
-// --list: the FTDI converters on USB, whether this user may open them, and what to do
-// when the one wanted is missing or out of reach. Linux, through libftdi1 and libusb.
+// The FTDI converters on USB as --list shows them, whether this user may open them, and
+// what to do when the one wanted is missing or out of reach.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+enum class DeviceAccess {
+  Available,     // may be opened
+  InUse,         // another program holds its interface
+  NoPermission,  // this user may not open it
+  Unplugged,     // gone while it was examined
+  Error,         // opening failed otherwise (error says how)
+};
 
 struct AttachedDevice {
   int bus = 0;
@@ -12,15 +20,19 @@ struct AttachedDevice {
   uint16_t vendor_id = 0;
   uint16_t product_id = 0;
   std::string description;  // the USB product string; empty when it cannot be read
-  std::string serial;
-  bool may_open = false;
-  bool permission_denied = false;  // opening failed for lack of permission
-  std::string problem;             // why it cannot be opened, when it cannot
+  std::string serial;       // the USB serial number string; empty when there is none or it cannot be read
+  DeviceAccess access = DeviceAccess::Available;
+  int error = 0;  // for Error: libusb's error code
 };
 
-// The devices with FTDI's vendor ID and usual product IDs, the ones the driver looks at.
-// Throws std::runtime_error when USB cannot be searched.
-std::vector<AttachedDevice> FindFtdiDevices();
+// The access column: "may be opened", "in use", "no permission", ...
+std::string AccessText(const AttachedDevice& device);
 
 // The listing as --list prints it, with advice for the description the program would open.
 std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const std::string& description);
+
+// The listing as --list --format=json prints it: an array with one object per device,
+// {"description", "serial" (null when unknown), "bus", "address", "vendor_id",
+// "product_id" ("0403"), "access" ("available", "in-use", "no-permission",
+// "unplugged", "error")}, valid UTF-8 whatever the device's strings hold.
+std::string DevicesJson(const std::vector<AttachedDevice>& devices);

@@ -1,22 +1,23 @@
 #include "error_report.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "D2XXUnit.h"
+#include "console.h"
 #include "error_hints.h"
 #include "terminal_text.h"
 
-namespace {
-
-void PrintLines(const std::string& text, const char* prefix = "") {
+void PrintLines(const std::string& text, const std::string& context) {
+  std::string out;
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    std::fprintf(stderr, "zagruzchik-send: %s%s\n", prefix, Printable(text.substr(start, end - start)).c_str());
+    out += "zagruzchik-send: " + Printable(context + text.substr(start, end - start)) + "\n";
     start = end + 1;
   }
+  WriteStandardError(out);
 }
+
+namespace {
 
 // Lines of at most width characters, broken at spaces.
 std::string Wrapped(const std::string& text, size_t width) {
@@ -39,23 +40,34 @@ constexpr size_t kHintWidth = 61;
 
 }  // namespace
 
-void PrintError(const std::string& text, FT_STATUS status) {
-  PrintLines(text);
-  const std::string hint = DeviceErrorHint(status, HintAudience::CommandLine);
-  if (!hint.empty()) PrintLines(Wrapped(hint, kHintWidth));
-  std::fflush(stderr);
+std::string HintFor(FT_STATUS status, bool by_serial) {
+#ifdef _WIN32
+  // The vendor's driver has no list of converters to point to.
+  if (status == FT_DEVICE_NOT_FOUND) {
+    return by_serial ? "Is the converter with that serial number plugged in and switched on?"
+                     : "Is the device plugged in and switched on? If its converter\n"
+                       "has another USB description, give that one with --description.";
+  }
+  if (status == FT_DEVICE_NOT_OPENED) {
+    return "The device is there but could not be opened: another program\n"
+           "may hold it. End that program, then send again.";
+  }
+  return "";
+#else
+  if (by_serial && status == FT_DEVICE_NOT_FOUND) {
+    return "Is the converter with that serial number plugged in and switched\n"
+           "on? 'zagruzchik-send --list' shows the serial numbers of those\n"
+           "attached.";
+  }
+  // The same hints as the window's boxes give.
+  return Wrapped(DeviceErrorHint(status, HintAudience::CommandLine), kHintWidth);
+#endif
 }
 
-void PrintWarning(const std::string& text) {
-  PrintLines(text, "warning: ");
-  std::fflush(stderr);
+void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {
+  PrintLines(text, context);
+  const std::string hint = HintFor(status, by_serial);
+  if (!hint.empty()) PrintLines(hint, context);
 }
 
-ErrorBoxPrinter::ErrorBoxPrinter(ProgressLine& progress) {
-  D2XXUnit::SetMessageBox([&progress](const std::string& text, FT_STATUS status) {
-    progress.Clear();
-    PrintError(text, status);
-  });
-}
-
-ErrorBoxPrinter::~ErrorBoxPrinter() { D2XXUnit::SetMessageBox(nullptr); }
+void PrintWarning(const std::string& text, const std::string& context) { PrintLines(text, context + "warning: "); }

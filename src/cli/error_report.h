@@ -5,20 +5,17 @@
 #include <string>
 
 #include "ftd2xx_calls.h"
-#include "progress_line.h"
 
-// Prints text, then the hint for the driver's status if there is one (error_hints.h).
-void PrintError(const std::string& text, FT_STATUS status = FT_OK);
+// Prints each line of text as "zagruzchik-send: " + context + the line.
+void PrintLines(const std::string& text, const std::string& context = "");
+
+// Prints text, then the hint for the driver's status if there is one.
+void PrintError(const std::string& text, FT_STATUS status = FT_OK, bool by_serial = false,
+                const std::string& context = "");
 
 // Prints text as a warning: something went wrong that did not keep the file from the device.
-void PrintWarning(const std::string& text);
+void PrintWarning(const std::string& text, const std::string& context = "");
 
-// While alive, the device link's error boxes are printed by PrintError, after the progress
-// line has been erased.
-class ErrorBoxPrinter {
- public:
-  explicit ErrorBoxPrinter(ProgressLine& progress);
-  ~ErrorBoxPrinter();
-  ErrorBoxPrinter(const ErrorBoxPrinter&) = delete;
-  ErrorBoxPrinter& operator=(const ErrorBoxPrinter&) = delete;
-};
+// What to try after a device link error with the driver's status, or empty. by_serial:
+// the converter was to be opened by its serial number.
+std::string HintFor(FT_STATUS status, bool by_serial);

@@ -1,13 +1,11 @@
 #include "exit_status.h"
 
-#include <csignal>
-
-ExitStatus ExitStatusFor(TransferResult result, int stop_signal) {
+ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
   switch (result) {
     case TransferResult::Completed:
       return kExitSent;
     case TransferResult::Stopped:
-      return stop_signal == SIGHUP ? kExitHungUp : kExitStopped;
+      return hung_up ? kExitHungUp : kExitStopped;
     case TransferResult::DeviceSetupFailed:
       return kExitDeviceSetup;
     case TransferResult::WriteFailed:
@@ -23,12 +21,20 @@ ExitStatus ExitStatusFor(TransferResult result, int stop_signal) {
 
 const char* const kExitStatusHelp =
     "Exit status:\n"
-    "  0    the whole file and the closing zero bytes were sent\n"
+    "  0    every file and its closing zero bytes were sent\n"
     "  1    a file error (the file cannot be read, is too large or changed while it\n"
     "       was sent) or bad arguments\n"
-    "  2    the device could not be found, opened or set up; nothing was sent\n"
+    "  2    the device could not be found, chosen, opened or set up; nothing was sent\n"
     "  3    the device failed while the file was sent; the stream was cut there\n"
+#ifdef _WIN32
+    "  129  stopped because the console window was closed; the closing zero bytes\n"
+    "       were sent\n"
+    "  130  stopped by Ctrl-C or Ctrl-Break; the closing zero bytes were sent\n"
+    "With several files or converters, the highest status of them.\n";
+#else
     "  129  stopped because the terminal was closed (SIGHUP); the closing zero bytes\n"
     "       were sent\n"
     "  130  stopped by Ctrl-C (SIGINT) or SIGTERM; the closing zero bytes were sent\n"
+    "With several files or converters, the highest status of them.\n"
     "--list ends with 0, or with 2 when USB cannot be searched.\n";
+#endif

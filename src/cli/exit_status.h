@@ -8,12 +8,15 @@ enum ExitStatus : int {
   kExitFileOrArguments = 1,  // a file error or bad arguments
   kExitDeviceSetup = 2,      // the device could not be found, opened or set up; nothing was sent
   kExitStreamCut = 3,        // a write to the device failed; the stream was cut there
-  kExitHungUp = 129,         // SIGHUP ended the data early; the trailer went out
-  kExitStopped = 130,        // SIGINT or SIGTERM ended the data early; the trailer went out
+  kExitHungUp = 129,         // SIGHUP (the console closed) ended the data early; the trailer went out
+  kExitStopped = 130,        // SIGINT or SIGTERM (Ctrl-C) ended the data early; the trailer went out
 };
 
-// stop_signal: the signal that stopped the transfer, or 0.
-ExitStatus ExitStatusFor(TransferResult result, int stop_signal);
+// hung_up: the stop came from a closed terminal (or console), not from Ctrl-C.
+ExitStatus ExitStatusFor(TransferResult result, bool hung_up);
+
+// A status that says the user stopped the run.
+inline bool IsStop(int status) { return status == kExitHungUp || status == kExitStopped; }
 
 // The table of statuses as --help and the manual page show it.
 extern const char* const kExitStatusHelp;

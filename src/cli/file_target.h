@@ -30,12 +30,21 @@ class FileTarget : public UploadTarget {
   bool Failed() const { return failed_; }
 
  private:
+#ifdef _WIN32
+  using Handle = void*;
+#else
+  using Handle = int;
+#endif
   [[noreturn]] void Fail(const IoError& error);
-  // Refuses the open descriptor's file unless it may take the stream.
-  void CheckWritable(int fd);
+  // Refuses the open file unless it may take the stream.
+  void CheckWritable(Handle handle);
 
   std::filesystem::path path_;
   std::filesystem::path input_;
-  int fd_ = -1;
+#ifdef _WIN32
+  Handle handle_ = nullptr;
+#else
+  Handle fd_ = -1;
+#endif
   bool failed_ = false;
 };

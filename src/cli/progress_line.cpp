@@ -1,10 +1,9 @@
 #include "progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "console.h"
 
 namespace progress_text {
 
@@ -27,23 +26,23 @@ std::string Line(uint64_t sent, uint64_t total, double seconds, int columns) {
 
 ProgressLine::ProgressLine(bool enabled) : enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
 
-void ProgressLine::Start(uint64_t total) {
+void ProgressLine::Start(uint64_t total, std::string label) {
   total_ = total;
+  label_ = std::move(label);
   start_ = std::chrono::steady_clock::now();
   Update(0);
 }
 
 void ProgressLine::Update(uint64_t sent) {
   if (!enabled_) return;
-  winsize size = {};
-  const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-  Draw(progress_text::Line(sent, total_, Seconds(), columns));
+  const int columns = TerminalColumns() - static_cast<int>(label_.size());
+  Draw(label_ + progress_text::Line(sent, total_, Seconds(), columns));
 }
 
 void ProgressLine::Clear() {
-  if (!drawn_) return;
-  std::fputs("\r\033[K", stderr);
-  drawn_ = false;
+  if (drawn_width_ == 0) return;
+  WriteStandardError(EraseLine(drawn_width_));
+  drawn_width_ = 0;
 }
 
 double ProgressLine::Seconds() const {
@@ -51,7 +50,6 @@ double ProgressLine::Seconds() const {
 }
 
 void ProgressLine::Draw(const std::string& line) {
-  std::fprintf(stderr, "\r%s\033[K", line.c_str());
-  std::fflush(stderr);
-  drawn_ = true;
+  WriteStandardError(RedrawLine(line, drawn_width_));
+  drawn_width_ = std::max<size_t>(line.size(), 1);
 }

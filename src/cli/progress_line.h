@@ -22,7 +22,8 @@ class ProgressLine {
   // A disabled line draws nothing (standard error is not a terminal, or --quiet).
   explicit ProgressLine(bool enabled);
 
-  void Start(uint64_t total);
+  // label: what comes before the bar, such as "2/3 " for the second of three files.
+  void Start(uint64_t total, std::string label = "");
   void Update(uint64_t sent);
   // Erases the line when one is drawn, so that a message can take its place.
   void Clear();
@@ -35,7 +36,8 @@ class ProgressLine {
   void Draw(const std::string& line);
 
   bool enabled_;
-  bool drawn_ = false;
+  size_t drawn_width_ = 0;  // of the line on the terminal; 0: none
   uint64_t total_ = 0;
+  std::string label_;
   std::chrono::steady_clock::time_point start_;
 };

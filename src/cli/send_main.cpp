@@ -1,48 +1,33 @@
 #include "send_main.h"
 
-#include <iconv.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
-#include "cli_window.h"
+#include "console.h"
+#include "device_choice.h"
 #include "device_list.h"
 #include "error_report.h"
 #include "exit_status.h"
 #include "file_layer.h"
-#include "file_target.h"
 #include "name_text.h"
-#include "progress_line.h"
 #include "send_options.h"
+#include "send_run.h"
 #include "stop_signals.h"
+#include "terminal_report.h"
 #include "terminal_text.h"
-#include "transfer.h"
-#include "upload_stream.h"
+
+#ifndef _WIN32
+#include "parallel_send.h"
+#endif
 
 namespace {
 
-// The eight bytes the device reads as the name, back in UTF-8 for the terminal.
-std::string NameFieldText(const std::u16string& name) {
-  const auto field = upload_stream::NameField(ToWindows1251(name));
-  std::string text(field.begin(), field.end());
-  const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  char* in = text.data();
-  size_t in_left = text.size();
-  char out[64];
-  char* dst = out;
-  size_t out_left = sizeof out;
-  const bool converted = iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  return converted ? std::string(out, static_cast<size_t>(dst - out)) : text;
-}
-
+#ifndef _WIN32
 // SIGPIPE would end the program silently when the reader of standard output goes away;
 // ignored, the write fails with EPIPE and is reported like any write error.
 class SigpipeIgnored {
@@ -55,99 +40,148 @@ class SigpipeIgnored {
  private:
   void (*previous_)(int);
 };
+#endif
 
-int ListDevices(const std::string& description) {
+// The report that the driver's diagnostics go to while a run goes on.
+RunReport* g_diagnostics_report = nullptr;
+
+void ReportDiagnostic(const std::string& line) {
+  if (g_diagnostics_report != nullptr) g_diagnostics_report->Diagnostic(line);
+}
+
+// While alive, the driver's diagnostics go to report when verbose, else nowhere.
+class DiagnosticsTo {
+ public:
+  DiagnosticsTo(const SendEnvironment& environment, bool verbose, RunReport& report) : environment_(environment) {
+    g_diagnostics_report = &report;
+    if (environment_.route_diagnostics) environment_.route_diagnostics(verbose ? ReportDiagnostic : nullptr);
+  }
+  ~DiagnosticsTo() {
+    if (environment_.route_diagnostics) environment_.route_diagnostics(nullptr);
+    g_diagnostics_report = nullptr;
+  }
+  DiagnosticsTo(const DiagnosticsTo&) = delete;
+  DiagnosticsTo& operator=(const DiagnosticsTo&) = delete;
+
+ private:
+  const SendEnvironment& environment_;
+};
+
+int ListDevices(const SendEnvironment& environment, const SendOptions& options) {
   std::vector<AttachedDevice> devices;
   try {
-    devices = FindFtdiDevices();
+    devices = environment.find_devices(true);
   } catch (const std::runtime_error& e) {
     PrintError(e.what());
     return kExitDeviceSetup;
   }
-  std::fputs(DescribeDevices(devices, description).c_str(), stdout);
+  const std::string text =
+      options.format == ListFormat::Json ? DevicesJson(devices) : DescribeDevices(devices, options.description);
+  std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
   return kExitSent;
 }
 
-// The final line on a terminal: what reached the device, or how much of it when stopped.
-void PrintOutcome(TransferResult result, const SendOptions& options, const std::u16string& name,
-                  const CliWindow& window, const ProgressLine& progress) {
-  const std::string sent = progress_text::WithThousands(window.position());
-  if (result == TransferResult::Completed) {
-    std::string where;
-    if (options.output) where = *options.output == "-" ? " to standard output" : " to " + *options.output;
-    const double seconds = progress.Seconds();
-    std::fprintf(stderr, "Sent \"%s\" as \"%s\"%s: %s bytes in %s (%s).\n", Printable(options.file).c_str(),
-                 Printable(NameFieldText(name)).c_str(), Printable(where).c_str(), sent.c_str(),
-                 progress_text::Elapsed(seconds).c_str(),
-                 progress_text::Rate(seconds > 0 ? window.position() / seconds : 0).c_str());
-  } else if (result == TransferResult::Stopped) {
-    std::fprintf(stderr, "Stopped after %s of %s bytes; the closing zero bytes went out.\n", sent.c_str(),
-                 progress_text::WithThousands(progress.total()).c_str());
-  }
-}
-
-int Send(const SendOptions& options) {
-  const std::string name = options.name ? *options.name : AnnouncedName(options.file).string();
-  if (name.empty()) {
+// What can be refused before anything is opened; the refusal's exit status, or 0.
+int CheckPlan(const SendOptions& options, const RunPlan& plan) {
+  for (size_t i = 0; i < plan.files.size(); ++i) {
+    if (!plan.names[i].empty()) continue;
     PrintError(options.name ? "The name is empty; give one with --name."
-                            : "\"" + options.file + "\" has no file name to announce; give one with --name.");
+                            : "\"" + plan.files[i] + "\" has no file name to announce" +
+                                  (plan.files.size() == 1 ? "; give one with --name." : "."));
     return kExitFileOrArguments;
   }
-  if (options.description.size() > D2XXUnit::DescriptionBufferSize - 1) {
-    PrintError("The description is " + std::to_string(options.description.size()) +
-               " characters long; the driver takes at most " + std::to_string(D2XXUnit::DescriptionBufferSize - 1) +
-               ", so no converter can be opened by it.");
-    return kExitFileOrArguments;
+  const auto too_long = [](const std::string& what, const std::string& text, uint32_t buffer) {
+    if (text.size() <= buffer - 1) return false;
+    PrintError("The " + what + " is " + std::to_string(text.size()) + " characters long; the driver takes at most " +
+               std::to_string(buffer - 1) + ", so no converter can be opened by it.");
+    return true;
+  };
+  if (too_long("description", options.description, D2XXUnit::DescriptionBufferSize)) return kExitFileOrArguments;
+  for (const std::string& serial : options.serials) {
+    if (serial.empty()) {
+      PrintError("The serial number is empty; 'zagruzchik-send --list' shows those of the converters attached.");
+      return kExitFileOrArguments;
+    }
+    if (too_long("serial number " + serial, serial, D2XXUnit::SerialNumberBufferSize)) return kExitFileOrArguments;
   }
-  std::optional<FileTarget> file_target;
-  if (options.output) {
-    file_target.emplace(*options.output, options.file);
-    if (file_target->ToStandardOutput() && ::isatty(STDOUT_FILENO)) {
-      PrintError("Standard output is a terminal; redirect it to a file or a pipe to write the stream there.");
+  if (!options.allow_same_name) {
+    for (const std::vector<size_t>& group : SameNameFields(plan.names)) {
+      std::string files;
+      for (size_t file : group) files += (files.empty() ? "\"" : ", \"") + plan.files[file] + "\"";
+      PrintError("The device would get the same name, \"" + NameFieldText(plan.names[group[0]]) +
+                 "\", for " + files +
+                 ".\nRename the files, or give --allow-same-name to send them all the same.");
       return kExitFileOrArguments;
     }
   }
-  DeviceTarget device(options.description);
-  UploadTarget& target = file_target ? static_cast<UploadTarget&>(*file_target) : device;
+  if (options.output && *options.output == "-" && StandardOutputIsTerminal()) {
+    PrintError("Standard output is a terminal; redirect it to a file or a pipe to write the stream there.");
+    return kExitFileOrArguments;
+  }
+  return kExitSent;
+}
 
-  ProgressLine progress(!options.quiet && ::isatty(STDERR_FILENO));
-  const ErrorBoxPrinter printer(progress);
-  const std::u16string name_text = Utf8ToUtf16(name);
-  CliWindow window(name_text, progress);
-  const std::filesystem::path file = FullPath(options.file);
+RunPlan PlanOf(const SendOptions& options) {
+  RunPlan plan;
+  plan.files = options.files;
+  for (const std::string& file : options.files) {
+    const std::string name =
+        options.name ? *options.name : PathText(AnnouncedName(std::u8string(file.begin(), file.end())));
+    plan.names.push_back(Utf8ToUtf16(name));
+  }
+  plan.output = options.output;
+  plan.keep_going = options.keep_going;
+  plan.device.description = options.description;
+  return plan;
+}
+
+int Send(const SendEnvironment& environment, const SendOptions& options) {
+  RunPlan plan = PlanOf(options);
+  if (const int refused = CheckPlan(options, plan); refused != kExitSent) return refused;
+  const bool show_progress = !options.quiet && StandardErrorIsTerminal();
+
+  std::vector<ChosenDevice> devices{plan.device};
+  if (!options.output) {
+    const DeviceChoice choice = ChooseDevices(options, environment.find_devices);
+    if (choice.devices.empty()) {
+      PrintError(choice.refusal);
+      return choice.status;
+    }
+    devices = choice.devices;
+  }
 
   std::atomic<bool> transfer_active{true};
   const StopSignals stop_signals(transfer_active);
+#ifndef _WIN32
   const SigpipeIgnored sigpipe_ignored;
-  TransferResult result;
-  try {
-    result = RunTransfer(window, target, file, transfer_active);
-  } catch (const IoError& e) {
-    progress.Clear();
-    const bool output_failed = file_target && file_target->Failed();
-    PrintError(std::string(e.what()) + ".");
-    const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *options.output)
-                                            : options.file;
-    // A refusal names its file already.
-    if (std::string(e.what()).find("\"" + which + "\"") == std::string::npos &&
-        e.kind() != FileErrorKind::NotRegularFile) {
-      PrintError((output_failed ? "(writing " : "(reading ") + which + ")");
-    }
-    return kExitFileOrArguments;
+  if (devices.size() > 1) {
+    ParallelRun run;
+    run.plan = plan;
+    run.devices = devices;
+    run.show_progress = show_progress;
+    run.attach_diagnostics = [&environment, &options](RunReport& report) {
+      g_diagnostics_report = &report;
+      if (environment.route_diagnostics) environment.route_diagnostics(options.verbose ? ReportDiagnostic : nullptr);
+    };
+    return SendInParallel(run, transfer_active);
   }
-  progress.Clear();
-  if (progress.enabled()) PrintOutcome(result, options, name_text, window, progress);
-  return ExitStatusFor(result, StopSignals::Received());
+#endif
+  plan.device = devices[0];
+  TerminalReport report(plan, show_progress);
+  const DiagnosticsTo diagnostics(environment, options.verbose, report);
+  const RunResult result = SendFiles(plan, report, transfer_active);
+  report.Finish(result);
+  return result.status;
 }
 
 }  // namespace
 
-int SendMain(int argc, const char* const* argv) {
+int SendMain(int argc, const char* const* argv, const SendEnvironment& environment) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exit_status;
   try {
-    return parsed.options->list ? ListDevices(parsed.options->description) : Send(*parsed.options);
+    return parsed.options->list ? ListDevices(environment, *parsed.options) : Send(environment, *parsed.options);
   } catch (const std::exception& e) {
     PrintError(e.what());
     return kExitFileOrArguments;

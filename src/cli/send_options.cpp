@@ -1,22 +1,39 @@
 #include "send_options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <iostream>
+#include <set>
 
+#include "console.h"
 #include "exit_status.h"
+#include "terminal_text.h"
 #include "transfer.h"
 
 namespace {
 
 constexpr const char* kProgram = "zagruzchik-send";
 
+#ifdef _WIN32
+// The vendor's six calls open a converter but cannot list them, and its library prints
+// no diagnostics.
+constexpr bool kSearchesUsb = false;
+#else
+constexpr bool kSearchesUsb = true;
+#endif
+
 std::string Footer() {
   return std::string(
              "Without --output the stream goes to the FTDI USB-serial converter with the\n"
-             "given description at 921,600 baud. On a terminal a line on standard error\n"
-             "shows the progress; the first Ctrl-C stops between blocks, and the closing\n"
-             "zero bytes still go out.\n\n") +
+             "given description (or serial number) at 921,600 baud. Several files are sent\n"
+             "one after the other, each as its own stream") +
+         (kSearchesUsb ? "; several converters (--all, or\n"
+                         "--serial given more than once) get the files at the same time. On a terminal\n"
+                         "a line on standard error shows the progress; the first Ctrl-C stops between\n"
+                         "blocks, the closing zero bytes still go out, and the files after it are not\n"
+                         "sent.\n\n"
+                       : ". In a console window a line shows\n"
+                         "the progress; the first Ctrl-C, or closing the window, stops between blocks,\n"
+                         "the closing zero bytes still go out, and the files after it are not sent.\n\n") +
          kExitStatusHelp;
 }
 
@@ -26,12 +43,52 @@ class HelpFormatter : public CLI::Formatter {
  public:
   HelpFormatter() { column_width(26); }
   std::string make_usage(const CLI::App*, std::string) const override {
-    return std::string("Usage: ") + kProgram + " [OPTIONS] FILE\n   or: " + kProgram + " --list [--description TEXT]\n";
+    std::string usage = std::string("Usage: ") + kProgram + " [OPTIONS] FILE...\n";
+    if (kSearchesUsb) usage += std::string("   or: ") + kProgram + " --list [--description TEXT] [--format json]\n";
+    return usage;
   }
   std::string make_option_opts(const CLI::Option* option) const override {
     return option->get_type_name().empty() || option->get_positional() ? "" : " " + option->get_type_name();
   }
 };
+
+// "--name=" means an empty value; CLI11 would take the next argument as the value instead.
+std::vector<std::string> WithEmptyValuesSplit(int argc, const char* const* argv) {
+  std::vector<std::string> split;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool empty_long_value = i > 0 && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=';
+    split.push_back(empty_long_value ? arg.substr(0, arg.size() - 1) : arg);
+    if (empty_long_value) split.emplace_back();
+  }
+  return split;
+}
+
+// What the parser cannot say by itself.
+void Check(const SendOptions& options) {
+  if (!options.list && options.files.empty()) throw CLI::RequiredError("FILE");
+  if (options.name && options.files.size() > 1) {
+    throw CLI::ValidationError(
+        "--name gives the name of one file; with several files each is announced under its own name");
+  }
+  if (options.output && options.files.size() > 1) {
+    throw CLI::ValidationError("--output takes the stream of one file; give one FILE with it");
+  }
+  std::set<std::string> serials;
+  for (const std::string& serial : options.serials) {
+    if (!serials.insert(serial).second) throw CLI::ValidationError("--serial " + serial + " is given twice");
+  }
+  if (!kSearchesUsb && options.serials.size() > 1) {
+    throw CLI::ValidationError(
+        "zagruzchik-send.exe sends to one converter at a time; start it once for each converter, "
+        "with one --serial each: they may run at the same time");
+  }
+  if (!kSearchesUsb && options.description_given && !options.serials.empty()) {
+    throw CLI::ValidationError(
+        "--serial and --description cannot be used together on Windows, where the driver opens a "
+        "converter by one of them; give the serial number alone");
+  }
+}
 
 }  // namespace
 
@@ -40,67 +97,102 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   options.description = kDeviceDescription;
   std::string name;
   std::string output;
+  std::string format = "text";
 
   CLI::App app(
-      "Sends FILE to the device behind an FTDI USB-serial converter: a preamble, an\n"
-      "eight-byte name, the file's length, the file and 16,384 zero bytes.",
+      "Sends each FILE to the device behind an FTDI USB-serial converter: a preamble,\n"
+      "an eight-byte name, the file's length, the file and 16,384 zero bytes.",
       kProgram);
   app.footer(Footer());
   app.set_version_flag("-V,--version", std::string(kProgram) + " " ZAGRUZCHIK_VERSION, "Print the version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.formatter(std::make_shared<HelpFormatter>());
 
-  CLI::Option* file = app.add_option("FILE", options.file, "The file to send");
+  CLI::Option* files = app.add_option("FILE", options.files, "The files to send, in this order");
   CLI::Option* name_option = app.add_option("-n,--name", name,
                                             "The name announced to the device (default: FILE's\n"
                                             "name without its folder); up to four characters\n"
-                                            "before its end it gives the eight-byte name field");
+                                            "before its end it gives the eight-byte name field;\n"
+                                            "for one FILE only");
   CLI::Option* description = app.add_option("-d,--description", options.description,
                                             "The USB description of the converter to open\n"
                                             "(default: \"" +
                                                 std::string(kDeviceDescription) + "\")");
+  CLI::Option* serial = app.add_option("-s,--serial", options.serials,
+                                       kSearchesUsb ? "The USB serial number of the converter to open;\n"
+                                                      "with --description both must match. Given more\n"
+                                                      "than once, each of those converters gets the\n"
+                                                      "files at the same time"
+                                                    : "The USB serial number of the converter to open");
+  serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* all = nullptr;
+  if (kSearchesUsb) {
+    all = app.add_flag("-a,--all", options.all,
+                       "Send to every attached converter with the\n"
+                       "description, all at the same time");
+  }
   CLI::Option* output_option = app.add_option("-o,--output", output,
                                               "Write the stream to the file PATH, or to standard\n"
                                               "output for -, instead of the device; nothing is\n"
-                                              "opened on USB");
+                                              "opened on USB; for one FILE only");
+  CLI::Option* keep_going = app.add_flag("-k,--keep-going", options.keep_going,
+                                         "After a file that failed, go on with the next one\n"
+                                         "(default: stop there)");
+  CLI::Option* same_name = app.add_flag("--allow-same-name", options.allow_same_name,
+                                        "Send files even when the device would get the same\n"
+                                        "eight-byte name for two of them");
   name_option->type_name("TEXT");
   description->type_name("TEXT");
+  serial->type_name("SERIAL");
   output_option->type_name("PATH");
-  CLI::Option* list = app.add_flag("-l,--list", options.list,
-                                   "List the attached FTDI devices: description, serial\n"
-                                   "number, USB bus and address, and whether this user\n"
-                                   "may open them");
-  app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
-
-  output_option->excludes(description);
-  list->excludes(file)->excludes(name_option)->excludes(output_option);
-
-  // "--name=" means an empty name; CLI11 would take the next argument as the value instead.
-  std::vector<std::string> split;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool empty_long_value = i > 0 && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=';
-    split.push_back(empty_long_value ? arg.substr(0, arg.size() - 1) : arg);
-    if (empty_long_value) split.emplace_back();
+  CLI::Option* list = nullptr;
+  if (kSearchesUsb) {
+    list = app.add_flag("-l,--list", options.list,
+                        "List the attached FTDI devices: description, serial\n"
+                        "number, USB bus and address, and whether this user\n"
+                        "may open them or another program holds them");
+    CLI::Option* format_option = app.add_option("--format", format,
+                                                "With --list: text (the default), or json for one\n"
+                                                "object per device");
+    format_option->type_name("FORMAT")->check(CLI::IsMember({"text", "json"}))->needs(list);
   }
+  app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
+  if (kSearchesUsb) {
+    app.add_flag("-v,--verbose", options.verbose,
+                 "Also print the driver's diagnostics: what libftdi and\n"
+                 "libusb said when a call failed");
+  }
+
+  output_option->excludes(description)->excludes(serial);
+  if (kSearchesUsb) {
+    output_option->excludes(all);
+    all->excludes(serial);
+    list->excludes(files)->excludes(name_option)->excludes(output_option)->excludes(serial)->excludes(all);
+    list->excludes(keep_going)->excludes(same_name);
+  }
+
+  const std::vector<std::string> split = WithEmptyValuesSplit(argc, argv);
   std::vector<const char*> args;
   for (const std::string& arg : split) args.push_back(arg.c_str());
 
   ParsedCommandLine parsed;
   try {
     app.parse(static_cast<int>(args.size()), args.data());
-    if (!options.list && !*file) throw CLI::RequiredError("FILE");
+    if (*name_option) options.name = name;
+    if (*output_option) options.output = output;
+    options.description_given = description->count() > 0;
+    options.format = format == "json" ? ListFormat::Json : ListFormat::Text;
+    Check(options);
   } catch (const CLI::Success& e) {
     parsed.exit_status = app.exit(e, std::cout, std::cerr);
     std::cout.flush();
     return parsed;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s\nRun '%s --help' for the options.\n", kProgram, e.what(), kProgram);
+    WriteStandardError(std::string(kProgram) + ": " + Printable(e.what()) + "\nRun '" + kProgram +
+                       " --help' for the options.\n");
     parsed.exit_status = kExitFileOrArguments;
     return parsed;
   }
-  if (*name_option) options.name = name;
-  if (*output_option) options.output = output;
   parsed.options = std::move(options);
   return parsed;
 }

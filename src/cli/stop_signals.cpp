@@ -1,5 +1,7 @@
 #include "stop_signals.h"
 
+#include <signal.h>
+
 #include <csignal>
 
 namespace {
@@ -10,16 +12,27 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_received = 0;
 struct sigaction g_previous[3];
 std::atomic<bool>* g_transfer_active = nullptr;
+volatile pid_t g_forwards[StopSignals::kMostForwards];
+volatile std::sig_atomic_t g_forward_count = 0;
 
 void OnStopSignal(int signal) {
   if (g_received == 0) g_received = signal;
   if (g_transfer_active != nullptr) *g_transfer_active = false;
+  for (int i = 0; i < g_forward_count; ++i) ::kill(g_forwards[i], signal);
+}
+
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kSignals) sigaddset(&set, signal);
+  return set;
 }
 
 }  // namespace
 
 StopSignals::StopSignals(std::atomic<bool>& transfer_active) {
   g_received = 0;
+  g_forward_count = 0;
   g_transfer_active = &transfer_active;
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
@@ -33,6 +46,27 @@ StopSignals::StopSignals(std::atomic<bool>& transfer_active) {
 StopSignals::~StopSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   g_transfer_active = nullptr;
+  g_forward_count = 0;
 }
 
-int StopSignals::Received() { return g_received; }
+bool StopSignals::Received() { return g_received != 0; }
+
+bool StopSignals::HungUp() { return g_received == SIGHUP; }
+
+bool StopSignals::Forward(pid_t pid) {
+  if (g_forward_count >= kMostForwards) return false;
+  g_forwards[g_forward_count] = pid;
+  g_forward_count = g_forward_count + 1;
+  return true;
+}
+
+void StopSignals::ForwardToNone() { g_forward_count = 0; }
+
+StopSignals::Held::Held() {
+  const sigset_t set = StopSet();
+  sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+StopSignals::Held::~Held() { Release(); }
+
+void StopSignals::Held::Release() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }

@@ -1,5 +1,6 @@
 #include "terminal_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string Printable(std::string_view text) {
@@ -18,6 +19,17 @@ std::string Printable(std::string_view text) {
     } else {
       out += text[i];
     }
+  }
+  return out;
+}
+
+std::string PrintableLines(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    out += Printable(text.substr(start, end - start)) + "\n";
+    start = end + 1;
   }
   return out;
 }

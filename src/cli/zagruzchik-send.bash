@@ -4,6 +4,17 @@ _zagruzchik_send() {
   COMPREPLY=()
   case $prev in
     -n | --name | -d | --description) return ;;
+    -s | --serial)
+      # The serial numbers of the converters attached now.
+      local serials
+      serials=$(zagruzchik-send --list --format=json 2>/dev/null | sed -n 's/.*"serial": "\([^"\\]*\)".*/\1/p')
+      mapfile -t COMPREPLY < <(compgen -W "$serials" -- "$cur")
+      return
+      ;;
+    --format)
+      mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+      return
+      ;;
     -o | --output)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       [[ -z $cur || - == "$cur"* ]] && COMPREPLY+=(-)
@@ -11,7 +22,8 @@ _zagruzchik_send() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--name --description --output --list --quiet --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--name --description --serial --all --output --keep-going
+      --allow-same-name --list --format --quiet --verbose --help --version' -- "$cur")
   else
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
   fi

@@ -8,6 +8,7 @@ namespace D2XXUnit {
 
 FT_HANDLE DeviceHandle = nullptr;
 char DescriptionBuffer[DescriptionBufferSize] = {};
+char SerialNumberBuffer[SerialNumberBufferSize] = {};
 uint32_t BaudRate = 0;
 bool ErrorReportEnabled = true;
 FT_STATUS LastWriteStatus = FT_OK;
@@ -22,6 +23,13 @@ MessageBoxFunction& InstalledMessageBox() {
 FT_STATUS Checked(const char* caption, FT_STATUS status) {
   if (status != FT_OK) Report_Device_Error(caption, status);
   return status;
+}
+
+// text cut to size - 1 bytes and terminated, as the driver takes it.
+void Store(char* buffer, size_t size, const std::string& text) {
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
 }
 
 }  // namespace
@@ -61,17 +69,21 @@ std::string StatusText(FT_STATUS status) {
 }
 
 void Store_Device_Description(const std::string& description) {
-  DescriptionBuffer[0] = 0;
-  const size_t n = std::min<size_t>(description.size(), DescriptionBufferSize - 1);
-  if (n == 0) return;
-  std::memcpy(DescriptionBuffer, description.data(), n);
-  DescriptionBuffer[n] = 0;
+  Store(DescriptionBuffer, DescriptionBufferSize, description);
 }
+
+void Store_Device_Serial_Number(const std::string& serial) { Store(SerialNumberBuffer, SerialNumberBufferSize, serial); }
 
 FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description) {
   Store_Device_Description(description);
   return Checked("Open_USB_Device_By_Device_Description",
                  FT_OpenEx(DescriptionBuffer, FT_OPEN_BY_DESCRIPTION, &DeviceHandle));
+}
+
+FT_STATUS Open_USB_Device_By_Serial_Number(const std::string& serial) {
+  Store_Device_Serial_Number(serial);
+  return Checked("Open_USB_Device_By_Serial_Number",
+                 FT_OpenEx(SerialNumberBuffer, FT_OPEN_BY_SERIAL_NUMBER, &DeviceHandle));
 }
 
 FT_STATUS Close_Device() {

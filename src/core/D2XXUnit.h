@@ -13,10 +13,12 @@ namespace D2XXUnit {
 
 constexpr uint32_t OutBufferSize = 32768;
 constexpr uint32_t DescriptionBufferSize = 50;
+constexpr uint32_t SerialNumberBufferSize = 50;
 
 // The open device's handle; Close_Device clears it.
 extern FT_HANDLE DeviceHandle;
 extern char DescriptionBuffer[DescriptionBufferSize];
+extern char SerialNumberBuffer[SerialNumberBufferSize];
 extern uint32_t BaudRate;
 extern bool ErrorReportEnabled;
 extern FT_STATUS LastWriteStatus;
@@ -46,6 +48,8 @@ void ShowErrorBox(const std::string& text, FT_STATUS status);
 std::string StatusText(FT_STATUS status);
 
 FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description);
+// Opens the converter whose USB serial number is serial (cut to SerialNumberBufferSize - 1).
+FT_STATUS Open_USB_Device_By_Serial_Number(const std::string& serial);
 FT_STATUS Close_Device();
 FT_STATUS Reset_Device();
 FT_STATUS Set_Device_Baud_Rate();
@@ -55,5 +59,6 @@ FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_m
 uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count);
 void Report_Device_Error(const std::string& caption, FT_STATUS status);
 void Store_Device_Description(const std::string& description);
+void Store_Device_Serial_Number(const std::string& serial);
 
 }  // namespace D2XXUnit

@@ -38,8 +38,8 @@ enum : FT_STATUS {
   FT_OTHER_ERROR = 18,
 };
 
-// FT_OpenEx flag: the argument is the device's USB description.
-enum : uint32_t { FT_OPEN_BY_DESCRIPTION = 2 };
+// FT_OpenEx flags: the argument is the device's USB serial number or its USB description.
+enum : uint32_t { FT_OPEN_BY_SERIAL_NUMBER = 1, FT_OPEN_BY_DESCRIPTION = 2 };
 
 FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle);
 FT_STATUS FT_API FT_Close(FT_HANDLE handle);

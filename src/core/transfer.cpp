@@ -10,10 +10,13 @@
 #include "upload_stream.h"
 
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
+DeviceTarget::DeviceTarget(SerialNumber serial) : serial_(std::move(serial.text)) {}
 
 bool DeviceTarget::Open() {
   using namespace D2XXUnit;
-  if (Open_USB_Device_By_Device_Description(description_) != FT_OK) return false;
+  const FT_STATUS opened = serial_.empty() ? Open_USB_Device_By_Device_Description(description_)
+                                           : Open_USB_Device_By_Serial_Number(serial_);
+  if (opened != FT_OK) return false;
   BaudRate = kLineBaudRate;
   if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK ||
       Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {

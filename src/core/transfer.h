@@ -65,7 +65,12 @@ class UploadTarget {
 // before the trailer the time-outs become 1000 ms.
 class DeviceTarget : public UploadTarget {
  public:
+  struct SerialNumber {
+    std::string text;
+  };
   explicit DeviceTarget(std::string description = kDeviceDescription);
+  // The same for the device with this USB serial number.
+  explicit DeviceTarget(SerialNumber serial);
   bool Open() override;
   WriteResult Write(const uint8_t* bytes, uint32_t count) override;
   void PrepareTrailer() override;
@@ -73,6 +78,7 @@ class DeviceTarget : public UploadTarget {
 
  private:
   std::string description_;
+  std::string serial_;  // opened by this when not empty
 };
 
 enum class TransferResult {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -39,8 +41,8 @@ class Program {
       : out_(dir.path() / "stdout"), err_(dir.path() / "stderr") {
     args.insert(args.begin(), ZAGRUZCHIK_SEND);
     environment.push_back("LD_LIBRARY_PATH=" EMULATED_FTDI_LIBRARY_DIR);
-    environment.push_back("EMULATED_FTDI_OUTPUT=" + (dir.path() / "received").string());
-    environment.push_back("EMULATED_FTDI_LOG=" + (dir.path() / "log").string());
+    environment.push_back("EMULATED_FTDI_OUTPUT=" + (dir.path() / "received.%s").string());
+    environment.push_back("EMULATED_FTDI_LOG=" + (dir.path() / "log.%s").string());
     pid_ = fork();
     if (pid_ != 0) return;
     const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -77,8 +79,15 @@ class Program {
 
 class EndToEnd : public ::testing::Test {
  protected:
-  Bytes received() const { return ReadBytes(dir.path() / "received"); }
-  std::string log() const { return ReadText(dir.path() / "log"); }
+  // What the chip with this serial number received, and its log.
+  Bytes received(const std::string& serial = "EMU00001") const { return ReadBytes(dir.path() / ("received." + serial)); }
+  std::string log(const std::string& serial = "EMU00001") const { return ReadText(dir.path() / ("log." + serial)); }
+  void Forget(const std::vector<std::string>& serials) const {
+    for (const std::string& serial : serials) {
+      std::filesystem::remove(dir.path() / ("received." + serial));
+      std::filesystem::remove(dir.path() / ("log." + serial));
+    }
+  }
 
   TempDir dir;
 };
@@ -131,7 +140,7 @@ TEST_F(EndToEnd, DeviceAbsentOrOutOfReach) {
   const auto file = dir.Write("track03.mp3", expected::Pattern(1000));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    std::filesystem::remove(dir.path() / "received");
+    Forget({"EMU00001"});
     Program program(dir, {file.string()}, {std::string("EMULATED_FTDI_FAULT=") + c.fault});
     EXPECT_EQ(program.Wait(), 2);
     const std::string err = program.err();
@@ -164,7 +173,7 @@ TEST_F(EndToEnd, StalledDeviceEndsTheUploadAndCtrlCStillWorks) {
   const size_t arrives = kHeader + 2 * kBlock + 100;
   for (const bool interrupted : {false, true}) {
     SCOPED_TRACE(interrupted ? "Ctrl-C during the stall" : "left alone");
-    std::filesystem::remove(dir.path() / "received");
+    Forget({"EMU00001"});
     Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=stall:" + std::to_string(arrives)});
     if (interrupted) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -205,6 +214,192 @@ TEST_F(EndToEnd, ListsTheChipPresentRefusedAndAbsent) {
     EXPECT_EQ(program.err(), "");
   }
   EXPECT_FALSE(Contains(log(), "claim"));  // listing only looks
+}
+
+constexpr const char* kThree = "EMULATED_FTDI_DEVICES=EMU00001,EMU00002,EMU00003=FT232R USB UART";
+
+TEST_F(EndToEnd, ChoosesTheConverterBySerialNumberAndDescription) {
+  const Bytes data = expected::Pattern(kBlock + 99);
+  const auto file = dir.Write("track05.mp3", data);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* gets;  // the serial number of the one converter that gets the stream, or nullptr
+    const char* text;  // on standard error
+  };
+  const Case cases[] = {
+      {{"--serial", "EMU00002"}, 0, "EMU00002", ""},
+      {{"--serial", "EMU00003", "--description", "FT232R USB UART"}, 0, "EMU00003", ""},
+      {{"--description", "FT232R USB UART"}, 0, "EMU00003", ""},
+      {{"--serial", "EMU00003", "--description", "USB <-> Serial"},
+       2,
+       nullptr,
+       "zagruzchik-send: The converter with the serial number EMU00003 has the description \"FT232R USB UART\", "
+       "not \"USB <-> Serial\".\n"},
+      {{"--serial", "EMU00009"}, 2, nullptr, "zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n"},
+      {{}, 2, nullptr, "zagruzchik-send: 2 converters have the description \"USB <-> Serial\": EMU00001, EMU00002.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no choice" : c.args[1]);
+    Forget({"EMU00001", "EMU00002", "EMU00003"});
+    std::vector<std::string> args = c.args;
+    args.push_back(file.string());
+    Program program(dir, args, {kThree});
+    EXPECT_EQ(program.Wait(), c.status);
+    const std::string err = program.err();
+    if (*c.text == 0) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_TRUE(Contains(err, c.text)) << err;
+    }
+    for (const char* serial : {"EMU00001", "EMU00002", "EMU00003"}) {
+      const bool gets = c.gets != nullptr && std::string(serial) == c.gets;
+      EXPECT_EQ(received(serial), gets ? expected::Stream("track05 ", data) : Bytes()) << serial;
+      // Choosing only looks: no serial driver was taken from a converter that gets nothing.
+      if (!gets) {
+        EXPECT_FALSE(Contains(log(serial), "detach")) << serial;
+      }
+    }
+  }
+}
+
+TEST_F(EndToEnd, SendsTheFilesToEveryConverterAtOnce) {
+  const Bytes first = expected::Pattern(2 * kBlock + 7, 1);
+  const Bytes second = expected::Pattern(kBlock / 2, 2);
+  const auto a = dir.Write("first.mp3", first);
+  const auto b = dir.Write("second.mp3", second);
+  Bytes both = expected::Stream("first   ", first);
+  const Bytes then = expected::Stream("second  ", second);
+  both.insert(both.end(), then.begin(), then.end());
+  struct Case {
+    std::vector<std::string> choice;
+    std::vector<std::string> get;
+  };
+  const Case cases[] = {
+      {{"--all"}, {"EMU00001", "EMU00002", "EMU00004"}},
+      {{"--serial", "EMU00004", "-s", "EMU00001"}, {"EMU00001", "EMU00004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice[0]);
+    Forget({"EMU00001", "EMU00002", "EMU00003", "EMU00004"});
+    std::vector<std::string> args = c.choice;
+    args.insert(args.end(), {a.string(), b.string()});
+    Program program(dir, args, {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002,EMU00003=FT232R USB UART,EMU00004"});
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(program.err(), "");
+    for (const char* serial : {"EMU00001", "EMU00002", "EMU00003", "EMU00004"}) {
+      const bool gets = std::find(c.get.begin(), c.get.end(), serial) != c.get.end();
+      EXPECT_EQ(received(serial), gets ? both : Bytes()) << serial;
+    }
+  }
+}
+
+// At the line rate, so that the others are in the middle of the file when one goes.
+TEST_F(EndToEnd, AConverterVanishingLeavesTheOthersAlone) {
+  const Bytes data = expected::Pattern(5 * kBlock + 3);
+  const auto file = dir.Write("track06.mp3", data);
+  const size_t arrives = kHeader + kBlock + 700;
+  Program program(dir, {"--all", file.string()},
+                  {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002,EMU00003", "EMULATED_FTDI_PACED=1",
+                   "EMULATED_FTDI_FAULT_EMU00002=vanish:" + std::to_string(arrives)});
+  EXPECT_EQ(program.Wait(), 3);
+  const Bytes stream = expected::Stream("track06 ", data);
+  EXPECT_EQ(received("EMU00001"), stream);
+  EXPECT_EQ(received("EMU00003"), stream);
+  EXPECT_EQ(received("EMU00002"), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(arrives)));
+  const std::string err = program.err();
+  EXPECT_EQ(err, "zagruzchik-send: EMU00002: FT_Write - General IO Error...\n"
+                 "zagruzchik-send: EMU00002: The file was not sent completely (" +
+                     std::to_string(kBlock + 700) + " of " + std::to_string(data.size()) +
+                     " bytes reached the device). Check the device and its cable, then send the file again.\n");
+}
+
+TEST_F(EndToEnd, CtrlCEndsEveryConverterWithItsTrailer) {
+  const Bytes data = expected::Pattern(12 * kBlock);
+  const auto a = dir.Write("track07.mp3", data);
+  const auto b = dir.Write("track08.mp3", data);
+  const std::vector<std::string> serials = {"EMU00001", "EMU00002", "EMU00003"};
+  Program program(dir, {"-s", "EMU00001", "-s", "EMU00002", "-s", "EMU00003", a.string(), b.string()},
+                  {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002,EMU00003", "EMULATED_FTDI_PACED=1"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto all_started = [&] {
+    for (const std::string& serial : serials) {
+      if (received(serial).size() < kHeader + kBlock) return false;
+    }
+    return true;
+  };
+  while (!all_started() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  program.Signal(SIGINT);  // to this one alone, which passes it on
+  EXPECT_EQ(program.Wait(), 130);
+  for (const std::string& serial : serials) {
+    SCOPED_TRACE(serial);
+    const Bytes got = received(serial);
+    ASSERT_GT(got.size(), kHeader + 16384);
+    const size_t data_sent = got.size() - kHeader - 16384;
+    EXPECT_EQ(data_sent % kBlock, 0u);
+    EXPECT_LT(data_sent, data.size());
+    const Bytes cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data_sent));
+    EXPECT_EQ(got, expected::Stream("track07 ", cut, static_cast<uint32_t>(data.size())));
+  }
+  EXPECT_EQ(program.err(), "");
+}
+
+TEST_F(EndToEnd, ListShowsWhoHoldsWhatAndGivesJson) {
+  // A serial number and a description with a quote, a control character and a byte that is
+  // no UTF-8.
+  const std::vector<std::string> environment = {
+      "EMULATED_FTDI_DEVICES=EMU00001,EMU00002,EMU00003,EMU\"4=Odd\x01 \\ \xff", "EMULATED_FTDI_FAULT_EMU00002=busy",
+      "EMULATED_FTDI_FAULT_EMU00003=refuse"};
+  Program text(dir, {"--list"}, environment);
+  EXPECT_EQ(text.Wait(), 0);
+  const std::string out = text.out();
+  EXPECT_TRUE(Contains(out,
+                       "001 002   0403:6001  \"USB <-> Serial\"  EMU00001  may be opened\n"
+                       "001 003   0403:6001  \"USB <-> Serial\"  EMU00002  in use\n"
+                       "001 004   0403:6001  ?                 -         no permission\n"
+                       "001 005   0403:6001  \"Odd\\x01 \\ \xff\"     EMU\"4     may be opened\n"))
+      << out;
+  EXPECT_TRUE(Contains(out, "2 converters have the description \"USB <-> Serial\": choose one with --serial")) << out;
+
+  Program json(dir, {"--list", "--format=json"}, environment);
+  EXPECT_EQ(json.Wait(), 0);
+  EXPECT_EQ(json.err(), "");
+  std::ofstream(dir.path() / "list.json") << json.out();
+  // Read back by Python's JSON parser, one line per device.
+  const std::string command = "python3 -c 'import json, sys\n"
+                              "for d in json.load(open(sys.argv[1])):\n"
+                              "    print(ascii([d[k] for k in (\"description\", \"serial\", \"bus\", \"address\", "
+                              "\"vendor_id\", \"product_id\", \"access\")]))' " +
+                              (dir.path() / "list.json").string() + " >" + (dir.path() / "parsed").string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << json.out();
+  EXPECT_EQ(ReadText(dir.path() / "parsed"),
+            "['USB <-> Serial', 'EMU00001', 1, 2, '0403', '6001', 'available']\n"
+            "['USB <-> Serial', 'EMU00002', 1, 3, '0403', '6001', 'in-use']\n"
+            "[None, None, 1, 4, '0403', '6001', 'no-permission']\n"
+            "['Odd\\x01 \\\\ \\ufffd', 'EMU\"4', 1, 5, '0403', '6001', 'available']\n");
+  // Listing only looks: no driver was detached, nothing is left claimed.
+  for (const char* serial : {"EMU00001", "EMU00002", "EMU00003"}) {
+    EXPECT_FALSE(Contains(log(serial), "detach")) << serial;
+    EXPECT_FALSE(Contains(log(serial), "claim")) << serial;
+  }
+}
+
+TEST_F(EndToEnd, VerboseShowsTheDriversDiagnostics) {
+  const auto file = dir.Write("track09.mp3", expected::Pattern(100));
+  const std::string diagnostic = "FT_OpenEx: libftdi: unable to claim usb device";
+  Program quiet(dir, {file.string()}, {"EMULATED_FTDI_FAULT=busy"});
+  EXPECT_EQ(quiet.Wait(), 2);
+  EXPECT_FALSE(Contains(quiet.err(), "libftdi")) << quiet.err();
+  Program verbose(dir, {"-v", file.string()}, {"EMULATED_FTDI_FAULT=busy"});
+  EXPECT_EQ(verbose.Wait(), 2);
+  EXPECT_TRUE(Contains(verbose.err(), "zagruzchik-send: " + diagnostic)) << verbose.err();
+  Program each(dir, {"--verbose", "--all", file.string()},
+               {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002", "EMULATED_FTDI_FAULT_EMU00002=busy"});
+  EXPECT_EQ(each.Wait(), 2);
+  EXPECT_TRUE(Contains(each.err(), "zagruzchik-send: EMU00002: " + diagnostic)) << each.err();
+  EXPECT_FALSE(Contains(each.err(), "EMU00001:")) << each.err();
 }
 
 }  // namespace

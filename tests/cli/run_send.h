@@ -51,7 +51,15 @@ class Redirected {
 
 }  // namespace send_run_detail
 
-inline SendRun RunSend(std::vector<std::string> args) {
+// The environment of the tests: no converter to list (so none to choose among), and a
+// driver without diagnostics.
+inline SendEnvironment TestEnvironment(std::vector<AttachedDevice> attached = {}) {
+  SendEnvironment environment;
+  environment.find_devices = [attached](bool) { return attached; };
+  return environment;
+}
+
+inline SendRun RunSend(std::vector<std::string> args, const SendEnvironment& environment = TestEnvironment()) {
   args.insert(args.begin(), "zagruzchik-send");
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -61,7 +69,7 @@ inline SendRun RunSend(std::vector<std::string> args) {
   send_run_detail::Redirected out(STDOUT_FILENO);
   send_run_detail::Redirected err(STDERR_FILENO);
   SendRun run;
-  run.status = SendMain(static_cast<int>(args.size()), argv.data());
+  run.status = SendMain(static_cast<int>(args.size()), argv.data(), environment);
   std::fflush(stdout);
   std::fflush(stderr);
   run.err = err.Finish();

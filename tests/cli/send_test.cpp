@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 
 #include "core_state.h"
 #include "expected_stream.h"
@@ -153,6 +154,22 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
       {"device not found", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list",
         "--description"}},
+      {"device by serial number not found", {"--serial", "A5XK3RJT", "{dir}/t.mp3"},
+       [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
+       {"zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
+        "shows the serial numbers of those\n"}},
+      {"empty serial number", {"--serial=", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: The serial number is empty; 'zagruzchik-send --list' shows"}},
+      {"serial number longer than the driver takes", {"-s", std::string(50, 'S'), "{dir}/t.mp3"}, nothing, 1,
+       {"The serial number " + std::string(50, 'S') + " is 50 characters long; the driver takes at most 49"}},
+      {"the same serial number twice", {"-s", "A1", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
+       {"--serial A1 is given twice"}},
+      {"--name with several files", {"--name", "x.mp3", "{dir}/t.mp3", "{dir}/t.mp3"}, nothing, 1,
+       {"--name gives the name of one file"}},
+      {"--output with several files", {"-o", "{dir}/s.bin", "{dir}/t.mp3", "{dir}/large.mp3"}, nothing, 1,
+       {"--output takes the stream of one file"}},
+      {"--all with --serial", {"--all", "-s", "A1", "{dir}/t.mp3"}, nothing, 1, {"--serial excludes --all"}},
+      {"--format without --list", {"--format", "json", "{dir}/t.mp3"}, nothing, 1, {"--format requires --list"}},
       {"device not opened", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule",
         "or another program holds it.\n"}},
@@ -248,7 +265,7 @@ TEST_F(SendTest, FailedOutputWriteIsAFileError) {
   close(full);
   const char* argv[] = {"zagruzchik-send", "-o", "-", file.c_str(), nullptr};
   send_run_detail::Redirected err(STDERR_FILENO);
-  const int status = SendMain(4, argv);
+  const int status = SendMain(4, argv, TestEnvironment());
   std::fflush(stderr);
   const std::string text = err.Finish();
   dup2(saved, STDOUT_FILENO);
@@ -291,6 +308,171 @@ TEST_F(SendTest, StopSignalCutsTheDataAfterTheBlockAndSendsTheTrailer) {
     const Bytes sent(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.stop_after_block * kBlock));
     EXPECT_EQ(fake::written, expected::Stream("track03 ", sent, static_cast<uint32_t>(data.size())));
     EXPECT_EQ(fake::calls.back().name, "FT_Close");
+  }
+}
+
+TEST_F(SendTest, SerialNumberOpensThatConverter) {
+  const Bytes data = expected::Pattern(kBlock + 5);
+  const auto file = dir.Write("t.mp3", data);
+  const SendRun run = RunSend({"--serial", "A5XK3RJT", file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(fake::written, expected::Stream("t       ", data));
+  ASSERT_FALSE(fake::calls.empty());
+  EXPECT_EQ(fake::calls.front().text, "A5XK3RJT");
+  EXPECT_EQ(fake::calls.front().args, std::vector<uint64_t>{FT_OPEN_BY_SERIAL_NUMBER});
+  EXPECT_EQ(fake::CallNames(), (std::vector<std::string>{"FT_OpenEx", "FT_ResetDevice", "FT_SetBaudRate",
+                                                         "FT_SetTimeouts", "FT_Write", "FT_Write", "FT_Write",
+                                                         "FT_Write", "FT_Write", "FT_SetTimeouts", "FT_Write",
+                                                         "FT_Close"}));
+}
+
+TEST_F(SendTest, SeveralConvertersWithTheDescriptionAndNoChoiceAreRefused) {
+  const auto file = dir.Write("t.mp3", Bytes(10, 1));
+  std::vector<AttachedDevice> attached(2);
+  attached[0].description = attached[1].description = "USB <-> Serial";
+  attached[0].serial = "A5XK3RJT";
+  attached[1].serial = "FT9Z1Q0B";
+  const SendRun run = RunSend({file.string()}, TestEnvironment(attached));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "zagruzchik-send: 2 converters have the description \"USB <-> Serial\": A5XK3RJT, FT9Z1Q0B.\n"
+            "zagruzchik-send: Choose one with --serial SERIAL, or send to each of them at once with --all.\n");
+  EXPECT_TRUE(fake::calls.empty());
+}
+
+// Several files: each one its own transfer, as Transmit once per file.
+struct FilesCase {
+  const char* what;
+  std::vector<std::string> args;  // "alpha", "bravo", "charlie": the files below; "missing": none
+  std::function<void()> script;
+  int status;
+  std::vector<std::string> streams;  // what reaches the device, in order: files' streams, or
+                                     // "bravo/cut", bravo's cut after its first block
+  std::vector<std::string> texts;    // each on standard error once
+};
+
+TEST_F(SendTest, SeveralFilesAreSentInTurnUntilOneFails) {
+  const std::map<std::string, Bytes> data = {
+      {"alpha", expected::Pattern(300, 1)}, {"bravo", expected::Pattern(2 * kBlock + 1, 2)}, {"charlie", Bytes()}};
+  std::map<std::string, Bytes> streams;
+  std::map<std::string, std::string> paths = {{"missing", (dir.path() / "missing.mp3").string()}};
+  for (const auto& [name, bytes] : data) {
+    paths[name] = dir.Write(name + ".mp3", bytes).string();
+    streams[name] = expected::Stream((name + "   ").substr(0, 8), bytes);
+  }
+  streams["bravo/cut"] = Bytes(streams["bravo"].begin(), streams["bravo"].begin() + 256 + 8 + 4 + kBlock);
+  const auto nothing = [] {};
+  // clang-format off
+  const FilesCase cases[] = {
+      {"all three", {"alpha", "bravo", "charlie"}, nothing, 0, {"alpha", "bravo", "charlie"}, {}},
+      {"the same file twice, allowed", {"--allow-same-name", "alpha", "alpha"}, nothing, 0, {"alpha", "alpha"}, {}},
+      {"a missing file ends the run", {"alpha", "missing", "charlie"}, nothing, 1, {"alpha"},
+       {"zagruzchik-send: " + paths["missing"] + ": File not found.\n"}},
+      {"--keep-going goes on", {"--keep-going", "alpha", "missing", "charlie"}, nothing, 1, {"alpha", "charlie"},
+       {"missing.mp3: File not found.\n"}},
+      {"the highest status of them", {"-k", "bravo", "missing", "alpha"},
+       [] { fake::writes[kFirstDataWrite + 1] = {FT_IO_ERROR, 0}; }, 3, {"bravo/cut", "alpha"},
+       {"bravo.mp3: FT_Write - General IO Error...\n", "missing.mp3: File not found.\n"}},
+      {"a device that is not found ends the run", {"alpha", "bravo"},
+       [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2, {},
+       {"alpha.mp3: Open_USB_Device_By_Device_Description - Device Not Found....\n"}},
+  };
+  // clang-format on
+  for (const FilesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::Reset();
+    c.script();
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(paths.count(arg) > 0 ? paths[arg] : arg);
+    const SendRun run = RunSend(args);
+    EXPECT_EQ(run.status, c.status);
+    Bytes wanted;
+    for (const std::string& stream : c.streams) wanted.insert(wanted.end(), streams[stream].begin(), streams[stream].end());
+    EXPECT_EQ(fake::written, wanted);
+    for (const std::string& text : c.texts) EXPECT_EQ(Occurrences(run.err, text), 1u) << run.err;
+    if (c.texts.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+    // The device is opened and closed again for each file it gets.
+    const auto names = fake::CallNames();
+    const auto count = [&](const char* name) { return std::count(names.begin(), names.end(), name); };
+    EXPECT_EQ(count("FT_OpenEx"), count("FT_Close") + (c.status == 2 ? 1 : 0));
+    EXPECT_EQ(static_cast<size_t>(count("FT_Close")), c.streams.size());
+  }
+}
+
+TEST_F(SendTest, CtrlCEndsTheCurrentFileAndSkipsTheRest) {
+  const Bytes a = expected::Pattern(kBlock, 1);
+  const Bytes b = expected::Pattern(4 * kBlock, 2);
+  const auto first = dir.Write("first.mp3", a);
+  const auto second = dir.Write("second.mp3", b);
+  const auto third = dir.Write("third.mp3", a);
+  // The first file takes writes 0 to 4 (preamble, name, size, one block, trailer).
+  struct Case {
+    const char* what;
+    size_t stop_write;
+    size_t opened;          // files whose device was opened
+    size_t second_blocks;   // the second file's blocks sent before its trailer
+  };
+  const Case cases[] = {
+      {"in the second file's first block", 5 + kFirstDataWrite, 2, 1},
+      {"in the first file's trailer: it is complete, the rest are not sent", 4, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::Reset();
+    fake::on_write = [&](size_t index) {
+      if (index == c.stop_write) std::raise(SIGINT);
+    };
+    const SendRun run = RunSend({first.string(), second.string(), third.string()});
+    EXPECT_EQ(run.status, 130);
+    Bytes wanted = expected::Stream("first   ", a);
+    if (c.opened == 2) {
+      const Bytes cut = expected::Stream("second  ", Bytes(b.begin(), b.begin() + c.second_blocks * kBlock),
+                                         static_cast<uint32_t>(b.size()));
+      wanted.insert(wanted.end(), cut.begin(), cut.end());
+    }
+    EXPECT_EQ(fake::written, wanted);
+    const auto names = fake::CallNames();
+    EXPECT_EQ(static_cast<size_t>(std::count(names.begin(), names.end(), "FT_OpenEx")), c.opened);
+    EXPECT_EQ(names.back(), "FT_Close");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(SendTest, FilesWithTheSameNameOnTheDeviceAreRefused) {
+  std::filesystem::create_directories(dir.path() / "one");
+  std::filesystem::create_directories(dir.path() / "two");
+  const auto a = dir.Write("one/track01.mp3", Bytes(10, 1));
+  const auto b = dir.Write("two/track01.mp3", Bytes(20, 2));
+  // Only the first eight characters reach the device.
+  const auto c = dir.Write("one/concert_part1.mp3", Bytes(30, 3));
+  const auto d = dir.Write("one/concert_part2.mp3", Bytes(40, 4));
+  const auto e = dir.Write("one/Песня.mp3", Bytes(40, 4));
+  struct Case {
+    std::vector<std::string> files;
+    std::string text;  // "" sends
+  };
+  const Case cases[] = {
+      {{a, e, b},
+       "zagruzchik-send: The device would get the same name, \"track01 \", for \"" + a.string() + "\", \"" +
+           b.string() + "\".\n"
+           "zagruzchik-send: Rename the files, or give --allow-same-name to send them all the same.\n"},
+      {{c, d}, "zagruzchik-send: The device would get the same name, \"concert_\", for \""},
+      {{a, c, e}, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.files.front());
+    fake::Reset();
+    const SendRun run = RunSend(k.files);
+    EXPECT_EQ(run.status, k.text.empty() ? 0 : 1);
+    EXPECT_EQ(run.err.rfind(k.text, 0), 0u) << run.err;
+    if (k.text.empty()) continue;
+    EXPECT_TRUE(fake::calls.empty());
+    std::vector<std::string> allowed = k.files;
+    allowed.insert(allowed.begin(), "--allow-same-name");
+    fake::Reset();
+    EXPECT_EQ(RunSend(allowed).status, 0);
   }
 }
 

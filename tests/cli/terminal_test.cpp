@@ -9,7 +9,7 @@
 
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
-#include "send_main.h"
+#include "run_send.h"
 #include "temp_dir.h"
 
 namespace {
@@ -33,7 +33,7 @@ TerminalRun RunOnTerminal(std::vector<std::string> args) {
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    _exit(SendMain(static_cast<int>(args.size()), argv.data()));
+    _exit(SendMain(static_cast<int>(args.size()), argv.data(), TestEnvironment()));
   }
   TerminalRun run;
   if (child < 0) return run;
@@ -90,6 +90,42 @@ TEST(Terminal, QuietPrintsNothingButErrors) {
   EXPECT_EQ(failed.screen.rfind("zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\r\n", 0),
             0u)
       << failed.screen;
+}
+
+TEST(Terminal, SeveralFilesOneLineEachAndASummary) {
+  TempDir dir;
+  const auto a = dir.Write("a.mp3", expected::Pattern(40000, 1));
+  const auto c = dir.Write("c.mp3", expected::Pattern(100, 3));
+  const std::string missing = (dir.path() / "b.mp3").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> parts;  // in this order on the screen
+  };
+  const Case cases[] = {
+      {{"-k", a.string(), missing, c.string()},
+       1,
+       {"\r1/3 [", "\r\033[KSent \"" + a.string() + "\" as \"a       \": 40,000 bytes in ",
+        "zagruzchik-send: " + missing + ": File not found.\r\n", "\r3/3 [", "Sent \"" + c.string() + "\"",
+        "\r\n2 of 3 files were sent; failed: \"" + missing + "\".\r\n"}},
+      {{a.string(), missing, c.string()},
+       1,
+       {"Sent \"" + a.string(), "File not found.",
+        "1 of 3 files was sent; failed: \"" + missing + "\"; not sent: \"" + c.string() +
+            "\".\r\nThe files after a failure are not sent; --keep-going sends them all the same.\r\n"}},
+      {{a.string(), c.string()}, 0, {"\r1/2 [", "\r2/2 [", "\r\nBoth files were sent.\r\n"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.size());
+    fake::Reset();
+    const TerminalRun run = RunOnTerminal(k.args);
+    EXPECT_EQ(run.status, k.status);
+    size_t at = 0;
+    for (const std::string& part : k.parts) {
+      at = run.screen.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << "\n" << run.screen;
+    }
+  }
 }
 
 }  // namespace

@@ -40,9 +40,14 @@ AttachedDevice Device(const char* description, bool may_open) {
   device.product_id = 0x6001;
   device.description = description;
   device.serial = may_open ? "A5XK3RJT" : "";
-  device.may_open = may_open;
-  device.permission_denied = !may_open;
-  device.problem = may_open ? "" : "no permission";
+  device.access = may_open ? DeviceAccess::Available : DeviceAccess::NoPermission;
+  return device;
+}
+
+AttachedDevice Held(const char* serial) {
+  AttachedDevice device = Device("USB <-> Serial", true);
+  device.serial = serial;
+  device.access = DeviceAccess::InUse;
   return device;
 }
 
@@ -67,6 +72,16 @@ TEST(DeviceListing, SaysWhatToDo) {
        {Device("USB <-> Serial", false)},
        {"no permission  <- used", "is attached but cannot be opened", "udev rule", "plug it in again"},
        {"--description"}},
+      {"held by another program",
+       {Held("A5XK3RJT")},
+       {"  A5XK3RJT  in use  <- used\n", "is held by another program", "end that program, then send again"},
+       {"udev", "--serial"}},
+      {"two with the description",
+       {Device("USB <-> Serial", true), Held("FT9Z1Q0B")},
+       {"A5XK3RJT  may be opened\n", "FT9Z1Q0B  in use\n",
+        "2 converters have the description \"USB <-> Serial\": choose one with --serial SERIAL,\nor send to each of "
+        "them at once with --all.\n"},
+       {"<- used"}},
       {"no permission, description unknown",
        {Device("", false)},
        {"001 007   0403:6001  ?", "marked \"no permission\" may have it", "udev rule"},

@@ -44,6 +44,7 @@ TEST_F(DeviceLinkTest, EachOperationCallsItsDriverCallAndShowsItsCaption) {
   const Case cases[] = {
       {"FT_OpenEx", [] { D2XXUnit::Open_USB_Device_By_Device_Description("USB <-> Serial"); },
        "Open_USB_Device_By_Device_Description"},
+      {"FT_OpenEx", [] { D2XXUnit::Open_USB_Device_By_Serial_Number("A5XK3RJT"); }, "Open_USB_Device_By_Serial_Number"},
       {"FT_Close", [] { D2XXUnit::Close_Device(); }, "FT_Close"},
       {"FT_ResetDevice", [] { D2XXUnit::Reset_Device(); }, "FT_ResetDevice"},
       {"FT_SetBaudRate", [] { D2XXUnit::Set_Device_Baud_Rate(); }, "FT_SetBaudRate"},
@@ -81,12 +82,25 @@ TEST_F(DeviceLinkTest, ArgumentsReachTheDriver) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(DeviceLinkTest, DescriptionIsCutTo49Characters) {
+TEST_F(DeviceLinkTest, OpenBySerialNumberGivesTheDriverItsFlag) {
+  EXPECT_EQ(D2XXUnit::Open_USB_Device_By_Serial_Number("A5XK3RJT"), FT_OK);
+  ASSERT_EQ(fake::calls.size(), 1u);
+  EXPECT_EQ(fake::calls[0].text, "A5XK3RJT");
+  EXPECT_EQ(fake::calls[0].args, std::vector<uint64_t>{FT_OPEN_BY_SERIAL_NUMBER});
+  EXPECT_EQ(fake::calls[0].handle, D2XXUnit::DeviceHandle);
+  EXPECT_NE(D2XXUnit::DeviceHandle, nullptr);
+}
+
+TEST_F(DeviceLinkTest, DescriptionAndSerialNumberAreCutTo49Characters) {
   const std::string sixty(60, 'x');
   D2XXUnit::Open_USB_Device_By_Device_Description(sixty);
+  D2XXUnit::Open_USB_Device_By_Serial_Number(std::string(60, 'y'));
   EXPECT_EQ(fake::calls.at(0).text, std::string(49, 'x'));
+  EXPECT_EQ(fake::calls.at(1).text, std::string(49, 'y'));
   D2XXUnit::Store_Device_Description("");
+  D2XXUnit::Store_Device_Serial_Number("");
   EXPECT_EQ(D2XXUnit::DescriptionBuffer[0], 0);
+  EXPECT_EQ(D2XXUnit::SerialNumberBuffer[0], 0);
 }
 
 TEST_F(DeviceLinkTest, NoBoxWhileReportingIsOffOrForStatusZero) {

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "expected_stream.h"
 #include "ftd2xx_calls.h"
+#include "ftd2xx_libftdi.h"
 #include "temp_dir.h"
 
 namespace {
@@ -52,6 +54,7 @@ class DriverTest : public ::testing::Test {
   void TearDown() override {
     if (handle_ != nullptr) FT_Close(handle_);
     unsetenv("EMULATED_FTDI_FAULT");
+    unsetenv("EMULATED_FTDI_DEVICES");
   }
 
   // The chip reads these at the next open; a changed fault setting gives a fresh chip.
@@ -113,7 +116,14 @@ TEST_F(DriverTest, OpenStatuses) {
       {"", "", FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
       {"refuse", kDescription, FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_OPENED},
       {"busy", kDescription, FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_OPENED},
-      {"", kDescription, 1, FT_INVALID_PARAMETER},
+      {"absent", "EMU00001", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+      {"", "EMU00002", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+      {"", "EMU0000", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+      {"", kDescription, FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND},
+      {"", "EMU00001", FT_OPEN_BY_DESCRIPTION, FT_DEVICE_NOT_FOUND},
+      {"refuse", "EMU00001", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_OPENED},
+      {"busy", "EMU00001", FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_OPENED},
+      {"", kDescription, 3, FT_INVALID_PARAMETER},
       {"", kDescription, 4, FT_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
@@ -131,6 +141,61 @@ TEST_F(DriverTest, OpenStatuses) {
   EXPECT_EQ(FT_Close(handle_), FT_OK);
   handle_ = nullptr;
   EXPECT_EQ(Open(), FT_OK);
+}
+
+// Three converters, two with the same description: the serial number picks one, the
+// description the first that has it; each one's bytes reach that one alone.
+TEST_F(DriverTest, SeveralConvertersOpenedBySerialNumberOrDescription) {
+  setenv("EMULATED_FTDI_DEVICES", "EMU00001,EMU00002,EMU00003=FT232R USB UART", 1);
+  setenv("EMULATED_FTDI_OUTPUT", (dir_.path() / "received.%s").c_str(), 1);
+  setenv("EMULATED_FTDI_FAULT_EMU00001", "absent", 1);
+  struct Case {
+    const char* text;
+    uint32_t flags;
+    const char* opened;  // the serial number of the chip that gets the bytes
+  };
+  const Case cases[] = {
+      {"EMU00003", FT_OPEN_BY_SERIAL_NUMBER, "EMU00003"},
+      {"EMU00002", FT_OPEN_BY_SERIAL_NUMBER, "EMU00002"},
+      {kDescription, FT_OPEN_BY_DESCRIPTION, "EMU00002"},  // EMU00001 is not plugged in
+      {"FT232R USB UART", FT_OPEN_BY_DESCRIPTION, "EMU00003"},
+  };
+  std::map<std::string, std::vector<uint8_t>> wanted;  // what each chip should have received so far
+  uint32_t seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FT_HANDLE handle = nullptr;
+    ASSERT_EQ(FT_OpenEx(const_cast<char*>(c.text), c.flags, &handle), FT_OK);
+    auto data = expected::Pattern(100, ++seed);
+    uint32_t written = 0;
+    EXPECT_EQ(FT_Write(handle, data.data(), 100, &written), FT_OK);
+    EXPECT_EQ(FT_Close(handle), FT_OK);
+    wanted[c.opened].insert(wanted[c.opened].end(), data.begin(), data.end());
+    for (const char* serial : {"EMU00001", "EMU00002", "EMU00003"}) {
+      EXPECT_EQ(ReadBytes(dir_.path() / (std::string("received.") + serial)), wanted[serial]) << serial;
+    }
+  }
+  // Two converters open at once, one handle each.
+  FT_HANDLE second = nullptr;
+  ASSERT_EQ(FT_OpenEx(const_cast<char*>("EMU00002"), FT_OPEN_BY_SERIAL_NUMBER, &handle_), FT_OK);
+  ASSERT_EQ(FT_OpenEx(const_cast<char*>("EMU00003"), FT_OPEN_BY_SERIAL_NUMBER, &second), FT_OK);
+  EXPECT_NE(second, handle_);
+  EXPECT_EQ(FT_Close(second), FT_OK);
+  unsetenv("EMULATED_FTDI_FAULT_EMU00001");
+}
+
+std::vector<std::string> g_diagnostics;
+void KeepDiagnostic(const std::string& line) { g_diagnostics.push_back(line); }
+
+TEST_F(DriverTest, DiagnosticsGoWhereTheProgramSendsThem) {
+  Emulate("busy");
+  SetDriverDiagnosticsSink(KeepDiagnostic);
+  EXPECT_EQ(Open(), FT_DEVICE_NOT_OPENED);
+  ASSERT_EQ(g_diagnostics.size(), 1u);
+  EXPECT_EQ(g_diagnostics[0].rfind("FT_OpenEx: libftdi: unable to claim usb device", 0), 0u) << g_diagnostics[0];
+  SetDriverDiagnosticsSink(nullptr);
+  EXPECT_EQ(Open(), FT_DEVICE_NOT_OPENED);
+  EXPECT_EQ(g_diagnostics.size(), 1u);
 }
 
 TEST_F(DriverTest, BaudRates) {

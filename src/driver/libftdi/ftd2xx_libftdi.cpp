@@ -1,5 +1,7 @@
 // The six driver calls over libftdi1. A handle is the address of a Device below; only
 // handles that FT_OpenEx returned and FT_Close has not yet closed are accepted.
+#include "ftd2xx_libftdi.h"
+
 #include <ftdi.h>
 #include <libusb.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <string>
 
 #include "ftd2xx_calls.h"
 
@@ -28,18 +31,25 @@ Device* Find(FT_HANDLE handle) {
   return it == devices.end() ? nullptr : *it;
 }
 
+void PrintDiagnostic(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+}
+
+DriverDiagnosticsSink g_diagnostics = PrintDiagnostic;
+
 void Diagnose(const char* call, ftdi_context* ftdi, int result) {
-  std::fprintf(stderr, "%s: %s: libftdi: %s (%d)\n", program_invocation_short_name, call,
-               ftdi_get_error_string(ftdi), result);
+  if (g_diagnostics == nullptr) return;
+  g_diagnostics(std::string(call) + ": libftdi: " + ftdi_get_error_string(ftdi) + " (" + std::to_string(result) + ")");
 }
 
 void DiagnoseUsb(const char* call, int result) {
-  std::fprintf(stderr, "%s: %s: libusb: %s (%d)\n", program_invocation_short_name, call,
-               libusb_error_name(result), result);
+  if (g_diagnostics == nullptr) return;
+  g_diagnostics(std::string(call) + ": libusb: " + libusb_error_name(result) + " (" + std::to_string(result) + ")");
 }
 
-// Opens the first FTDI device whose product string equals description.
-FT_STATUS OpenByDescription(ftdi_context* ftdi, const char* description) {
+// Opens the first FTDI device whose product string (by_serial: serial number string)
+// equals text.
+FT_STATUS OpenMatching(ftdi_context* ftdi, const char* text, bool by_serial) {
   ftdi_device_list* list = nullptr;
   const int found = ftdi_usb_find_all(ftdi, &list, 0, 0);
   if (found < 0) {
@@ -50,7 +60,9 @@ FT_STATUS OpenByDescription(ftdi_context* ftdi, const char* description) {
   for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
     // A USB string descriptor holds at most 126 characters.
     char product[128] = {};
-    const int read = ftdi_usb_get_strings(ftdi, entry->dev, nullptr, 0, product, sizeof product, nullptr, 0);
+    char serial[128] = {};
+    const int read = by_serial ? ftdi_usb_get_strings(ftdi, entry->dev, nullptr, 0, nullptr, 0, serial, sizeof serial)
+                               : ftdi_usb_get_strings(ftdi, entry->dev, nullptr, 0, product, sizeof product, nullptr, 0);
     if (read < 0) {
       // Usually a device this user may not open: if nothing else matches, it is the
       // likeliest candidate, and "not opened" tells more than "not found".
@@ -58,7 +70,7 @@ FT_STATUS OpenByDescription(ftdi_context* ftdi, const char* description) {
       status = FT_DEVICE_NOT_OPENED;
       continue;
     }
-    if (std::strcmp(product, description) != 0) continue;
+    if (std::strcmp(by_serial ? serial : product, text) != 0) continue;
     const int opened = ftdi_usb_open_dev(ftdi, entry->dev);
     if (opened < 0) {
       Diagnose("FT_OpenEx", ftdi, opened);
@@ -74,10 +86,15 @@ FT_STATUS OpenByDescription(ftdi_context* ftdi, const char* description) {
 
 }  // namespace
 
+void SetDriverDiagnosticsSink(DriverDiagnosticsSink sink) { g_diagnostics = sink; }
+
 extern "C" {
 
 FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
-  if (flags != FT_OPEN_BY_DESCRIPTION || arg == nullptr || handle == nullptr) return FT_INVALID_PARAMETER;
+  const bool by_serial = flags == FT_OPEN_BY_SERIAL_NUMBER;
+  if ((!by_serial && flags != FT_OPEN_BY_DESCRIPTION) || arg == nullptr || handle == nullptr) {
+    return FT_INVALID_PARAMETER;
+  }
   Device* device = new (std::nothrow) Device{nullptr};
   if (device == nullptr) return FT_INSUFFICIENT_RESOURCES;
   device->ftdi = ftdi_new();
@@ -87,7 +104,7 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   }
   // The kernel's serial driver steps aside while the device is open and comes back on close.
   device->ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-  FT_STATUS status = OpenByDescription(device->ftdi, static_cast<const char*>(arg));
+  FT_STATUS status = OpenMatching(device->ftdi, static_cast<const char*>(arg), by_serial);
   if (status == FT_OK) {
     try {
       OpenDevices().insert(device);

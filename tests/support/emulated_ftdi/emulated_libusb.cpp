@@ -1,33 +1,40 @@
-// A stand-in for libusb-1.0 that presents one emulated FTDI FT232R chip: VID 0403,
-// PID 6001, bcdDevice 0x0600, manufacturer "FTDI", product "USB <-> Serial", serial
-// "EMU00001". Built as libusb-1.0.so.0 and found first through LD_LIBRARY_PATH, it sits
+// A stand-in for libusb-1.0 that presents emulated FTDI FT232R chips: VID 0403, PID 6001,
+// bcdDevice 0x0600, manufacturer "FTDI", product "USB <-> Serial", serial "EMU00001" unless
+// told otherwise. Built as libusb-1.0.so.0 and found first through LD_LIBRARY_PATH, it sits
 // under the unmodified libftdi1 and the program. It implements the libusb calls that
-// libftdi1 1.5 and our driver calls import.
+// libftdi1 1.5 and our programs import.
 //
 // Environment, read at every libusb_init:
-//   EMULATED_FTDI_OUTPUT  file to which every byte the chip receives is appended
-//   EMULATED_FTDI_LOG     file to which one line per event is appended:
-//                           open, close, claim, release, detach kernel driver,
-//                           attach kernel driver, vanished, and control requests as
-//                           "reset value=0x0000 index=0x0000",
-//                           "baudrate value=0x8003 index=0x0000" (as the chip saw them)
-//   EMULATED_FTDI_PACED   1: bulk writes take as long as the bytes need on the line at the
-//                         configured baud rate, 10 bits a byte
-//   EMULATED_FTDI_UNPLUGGED  while the file it names exists, the device is off the bus
-//                         (looked at on every call, so that a test can plug and unplug it)
-//   EMULATED_FTDI_FAULT   absent    no device on the bus
-//                         refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
-//                         busy      claiming fails with LIBUSB_ERROR_BUSY (held elsewhere)
-//                         vanish:N  the device is unplugged once N bytes have arrived
-//                         stall:N   after N bytes the chip takes nothing more; a write
-//                                   waits for its time-out (0: for ever)
-// The device's state (bytes received, vanished) lasts for the process and starts afresh
-// when EMULATED_FTDI_FAULT changes.
+//   EMULATED_FTDI_DEVICES  the chips on the bus, in order, as SERIAL or SERIAL=DESCRIPTION
+//                          separated by commas (default "EMU00001"); all on bus 1, the
+//                          first at address 2, the next at 3 and so on
+//   EMULATED_FTDI_OUTPUT   file to which every byte a chip receives is appended; "%s" in it
+//                          stands for the chip's serial number
+//   EMULATED_FTDI_LOG      file to which one line per event is appended ("%s" as above):
+//                            open, close, claim, release, detach kernel driver,
+//                            attach kernel driver, vanished, and control requests as
+//                            "reset value=0x0000 index=0x0000",
+//                            "baudrate value=0x8003 index=0x0000" (as the chip saw them)
+//   EMULATED_FTDI_PACED    1: bulk writes take as long as the bytes need on the line at the
+//                          configured baud rate, 10 bits a byte
+//   EMULATED_FTDI_FAULT    absent    no such chip on the bus
+//                          refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
+//                          busy      another program holds the interface: no kernel driver
+//                                    is bound, and claiming fails with LIBUSB_ERROR_BUSY
+//                          vanish:N  the chip is unplugged once N bytes have arrived
+//                          stall:N   after N bytes the chip takes nothing more; a write
+//                                    waits for its time-out (0: for ever)
+//   EMULATED_FTDI_FAULT_<SERIAL>  the same for one chip, in place of EMULATED_FTDI_FAULT
+//   EMULATED_FTDI_UNPLUGGED  while the file it names exists, the chips are off the bus
+//                          (looked at on every call, so that a test can plug and unplug them)
+// A chip's state (bytes received, vanished) lasts for the process and starts afresh when
+// its fault setting or the list of chips changes.
 #include <libusb.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,14 +43,18 @@
 #include <string>
 #include <thread>
 
+struct Chip;
+
 struct libusb_context {
   int unused;
 };
 struct libusb_device {
   int refs;
+  Chip* chip;
 };
 struct libusb_device_handle {
   bool auto_detach;
+  Chip* chip;
 };
 
 namespace {
@@ -62,7 +73,12 @@ struct Settings {
   uint64_t fault_after = 0;
 };
 
+}  // namespace
+
 struct Chip {
+  std::string serial;
+  std::string description;
+  uint8_t address = 0;
   Settings settings;
   int output_fd = -1;
   int log_fd = -1;
@@ -76,20 +92,33 @@ struct Chip {
   Clock::time_point line_free;
 };
 
-Chip chip;
-libusb_device device{0};
+namespace {
+
+constexpr size_t kMostChips = 8;
+std::array<Chip, kMostChips> chips;
+std::array<libusb_device, kMostChips> devices;
+size_t chip_count = 0;
+std::string chips_text;
 
 const char* Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
 }
 
-Settings ReadSettings() {
+// path with "%s" replaced by the serial number.
+std::string ForChip(std::string path, const std::string& serial) {
+  const size_t at = path.find("%s");
+  if (at != std::string::npos) path.replace(at, 2, serial);
+  return path;
+}
+
+Settings ReadSettings(const std::string& serial) {
   Settings s;
-  s.output = Env("EMULATED_FTDI_OUTPUT");
-  s.log = Env("EMULATED_FTDI_LOG");
+  s.output = ForChip(Env("EMULATED_FTDI_OUTPUT"), serial);
+  s.log = ForChip(Env("EMULATED_FTDI_LOG"), serial);
   s.paced = std::string(Env("EMULATED_FTDI_PACED")) == "1";
-  s.fault_text = Env("EMULATED_FTDI_FAULT");
+  const char* own = std::getenv(("EMULATED_FTDI_FAULT_" + serial).c_str());
+  s.fault_text = own != nullptr ? own : Env("EMULATED_FTDI_FAULT");
   s.unplugged = Env("EMULATED_FTDI_UNPLUGGED");
   const std::string& f = s.fault_text;
   const auto count = [&](size_t prefix) { return std::strtoull(f.c_str() + prefix, nullptr, 10); };
@@ -106,7 +135,7 @@ Settings ReadSettings() {
     s.fault = Fault::Stall;
     s.fault_after = count(6);
   } else if (!f.empty()) {
-    std::fprintf(stderr, "emulated FTDI chip: unknown EMULATED_FTDI_FAULT \"%s\", ignored\n", f.c_str());
+    std::fprintf(stderr, "emulated FTDI chip: unknown fault \"%s\" for %s, ignored\n", f.c_str(), serial.c_str());
   }
   return s;
 }
@@ -120,15 +149,39 @@ int Reopen(int fd, const std::string& old_path, const std::string& path) {
   return fd;
 }
 
-void Apply(const Settings& s) {
+void Apply(Chip& chip, const Settings& s, bool fresh) {
   chip.output_fd = Reopen(chip.output_fd, chip.settings.output, s.output);
   chip.log_fd = Reopen(chip.log_fd, chip.settings.log, s.log);
-  if (s.fault_text != chip.settings.fault_text) {
+  if (fresh || s.fault_text != chip.settings.fault_text) {
     chip.received = 0;
     chip.vanished = false;
     chip.kernel_driver_attached = true;
   }
   chip.settings = s;
+}
+
+// The chips EMULATED_FTDI_DEVICES names, with their settings.
+void ReadChips() {
+  std::string text = Env("EMULATED_FTDI_DEVICES");
+  if (text.empty()) text = "EMU00001";
+  const bool fresh = text != chips_text;
+  chips_text = text;
+  size_t count = 0;
+  size_t start = 0;
+  while (start <= text.size() && count < kMostChips) {
+    const size_t end = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, end - start);
+    const size_t equals = item.find('=');
+    Chip& chip = chips[count];
+    chip.serial = item.substr(0, equals);
+    chip.description = equals == std::string::npos ? "USB <-> Serial" : item.substr(equals + 1);
+    chip.address = static_cast<uint8_t>(2 + count);
+    Apply(chip, ReadSettings(chip.serial), fresh);
+    devices[count].chip = &chip;
+    ++count;
+    start = end + 1;
+  }
+  chip_count = count;
 }
 
 void WriteAll(int fd, const unsigned char* data, size_t size) {
@@ -143,26 +196,26 @@ void WriteAll(int fd, const unsigned char* data, size_t size) {
   }
 }
 
-void Log(const std::string& line) {
+void Log(const Chip& chip, const std::string& line) {
   const std::string text = line + "\n";
   WriteAll(chip.log_fd, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-bool Present() {
+bool Present(const Chip& chip) {
   const std::string& unplugged = chip.settings.unplugged;
   return chip.settings.fault != Fault::Absent && !chip.vanished &&
          (unplugged.empty() || access(unplugged.c_str(), F_OK) != 0);
 }
 
-void AttachKernelDriver() {
+void AttachKernelDriver(Chip& chip) {
   if (!chip.detached_by_claim) return;
   chip.detached_by_claim = false;
   chip.kernel_driver_attached = true;
-  Log("attach kernel driver");
+  Log(chip, "attach kernel driver");
 }
 
 // The FT232R's baud rate from the divisor: 3 MHz over an integer plus eighths.
-double BaudRate() {
+double BaudRate(const Chip& chip) {
   static const double kFraction[8] = {0, 0.5, 0.25, 0.125, 0.375, 0.625, 0.75, 0.875};
   const unsigned integer = chip.divisor_value & 0x3FFF;
   const unsigned code = (chip.divisor_value >> 14) | ((chip.divisor_index & 1u) << 2);
@@ -172,12 +225,12 @@ double BaudRate() {
 }
 
 // Holds a write back until its bytes have left on the line.
-void Pace(int bytes) {
+void Pace(Chip& chip, int bytes) {
   if (!chip.settings.paced || bytes <= 0) return;
   const auto now = Clock::now();
   const auto start = std::max(now, chip.line_free);
   chip.line_free = start + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(bytes * 10.0 / BaudRate()));
+                               std::chrono::duration<double>(bytes * 10.0 / BaudRate(chip)));
   std::this_thread::sleep_until(chip.line_free);
 }
 
@@ -209,7 +262,7 @@ libusb_config_descriptor config_descriptor = {
 extern "C" {
 
 int libusb_init(libusb_context** ctx) {
-  Apply(ReadSettings());
+  ReadChips();
   if (ctx != nullptr) *ctx = new libusb_context{0};
   return LIBUSB_SUCCESS;
 }
@@ -217,13 +270,13 @@ int libusb_init(libusb_context** ctx) {
 void libusb_exit(libusb_context* ctx) { delete ctx; }
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
-  auto** devices = static_cast<libusb_device**>(std::calloc(2, sizeof(libusb_device*)));
-  if (devices == nullptr) return LIBUSB_ERROR_NO_MEM;
+  auto** found = static_cast<libusb_device**>(std::calloc(chip_count + 1, sizeof(libusb_device*)));
+  if (found == nullptr) return LIBUSB_ERROR_NO_MEM;
   ssize_t count = 0;
-  if (Present()) {
-    devices[count++] = libusb_ref_device(&device);
+  for (size_t i = 0; i < chip_count; ++i) {
+    if (Present(chips[i])) found[count++] = libusb_ref_device(&devices[i]);
   }
-  *list = devices;
+  *list = found;
   return count;
 }
 
@@ -243,7 +296,7 @@ libusb_device* libusb_ref_device(libusb_device* dev) {
 void libusb_unref_device(libusb_device* dev) { --dev->refs; }
 
 uint8_t libusb_get_bus_number(libusb_device*) { return 1; }
-uint8_t libusb_get_device_address(libusb_device*) { return 2; }
+uint8_t libusb_get_device_address(libusb_device* dev) { return dev->chip->address; }
 
 int libusb_get_device_descriptor(libusb_device*, libusb_device_descriptor* desc) {
   *desc = libusb_device_descriptor{LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE, 0x0200, 0, 0, 0, 8,
@@ -259,32 +312,34 @@ int libusb_get_config_descriptor(libusb_device*, uint8_t config_index, libusb_co
 
 void libusb_free_config_descriptor(libusb_config_descriptor*) {}
 
-int libusb_open(libusb_device*, libusb_device_handle** handle) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+int libusb_open(libusb_device* dev, libusb_device_handle** handle) {
+  Chip& chip = *dev->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (chip.settings.fault == Fault::Refuse) return LIBUSB_ERROR_ACCESS;
-  *handle = new libusb_device_handle{false};
-  Log("open");
+  *handle = new libusb_device_handle{false, &chip};
+  Log(chip, "open");
   return LIBUSB_SUCCESS;
 }
 
 void libusb_close(libusb_device_handle* handle) {
   if (handle == nullptr) return;
+  Chip& chip = *handle->chip;
   if (chip.claimed_by == handle) {
     chip.claimed_by = nullptr;
-    if (Present()) AttachKernelDriver();
+    if (Present(chip)) AttachKernelDriver(chip);
   }
-  Log("close");
+  Log(chip, "close");
   delete handle;
 }
 
-int libusb_get_configuration(libusb_device_handle*, int* config) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+int libusb_get_configuration(libusb_device_handle* handle, int* config) {
+  if (!Present(*handle->chip)) return LIBUSB_ERROR_NO_DEVICE;
   *config = 1;
   return LIBUSB_SUCCESS;
 }
 
-int libusb_set_configuration(libusb_device_handle*, int configuration) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+int libusb_set_configuration(libusb_device_handle* handle, int configuration) {
+  if (!Present(*handle->chip)) return LIBUSB_ERROR_NO_DEVICE;
   return configuration == 1 || configuration == -1 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
 }
 
@@ -293,53 +348,69 @@ int libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enabl
   return LIBUSB_SUCCESS;
 }
 
-int libusb_detach_kernel_driver(libusb_device_handle*, int interface_number) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+// Held by another program, the interface has no kernel driver: usbfs has it, which libusb
+// does not count as one.
+int libusb_kernel_driver_active(libusb_device_handle* handle, int interface_number) {
+  const Chip& chip = *handle->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
-  if (!chip.kernel_driver_attached) return LIBUSB_ERROR_NOT_FOUND;
+  return chip.kernel_driver_attached && chip.settings.fault != Fault::Busy ? 1 : 0;
+}
+
+int libusb_detach_kernel_driver(libusb_device_handle* handle, int interface_number) {
+  Chip& chip = *handle->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
+  if (libusb_kernel_driver_active(handle, 0) != 1) return LIBUSB_ERROR_NOT_FOUND;
   chip.kernel_driver_attached = false;
-  Log("detach kernel driver");
+  Log(chip, "detach kernel driver");
   return LIBUSB_SUCCESS;
 }
 
 int libusb_claim_interface(libusb_device_handle* handle, int interface_number) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  Chip& chip = *handle->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
   if (chip.settings.fault == Fault::Busy || (chip.claimed_by != nullptr && chip.claimed_by != handle)) {
     return LIBUSB_ERROR_BUSY;
   }
-  if (handle->auto_detach && chip.kernel_driver_attached) {
+  if (chip.kernel_driver_attached) {
+    // Without auto-detach the kernel's driver keeps the interface.
+    if (!handle->auto_detach) return LIBUSB_ERROR_BUSY;
     libusb_detach_kernel_driver(handle, 0);
     chip.detached_by_claim = true;
   }
   chip.claimed_by = handle;
-  Log("claim");
+  Log(chip, "claim");
   return LIBUSB_SUCCESS;
 }
 
 int libusb_release_interface(libusb_device_handle* handle, int interface_number) {
+  Chip& chip = *handle->chip;
   if (interface_number != 0 || chip.claimed_by != handle) return LIBUSB_ERROR_NOT_FOUND;
   chip.claimed_by = nullptr;
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
-  Log("release");
-  AttachKernelDriver();
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
+  Log(chip, "release");
+  AttachKernelDriver(chip);
   return LIBUSB_SUCCESS;
 }
 
-int libusb_get_string_descriptor_ascii(libusb_device_handle*, uint8_t index, unsigned char* data, int length) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
-  static const char* const kStrings[] = {nullptr, "FTDI", "USB <-> Serial", "EMU00001"};
+int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index, unsigned char* data, int length) {
+  const Chip& chip = *handle->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
+  const char* const strings[] = {nullptr, "FTDI", chip.description.c_str(), chip.serial.c_str()};
   if (index < 1 || index > 3) return LIBUSB_ERROR_INVALID_PARAM;
   if (length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
-  const int n = std::min<int>(static_cast<int>(std::strlen(kStrings[index])), length - 1);
-  std::memcpy(data, kStrings[index], static_cast<size_t>(n));
+  const int n = std::min<int>(static_cast<int>(std::strlen(strings[index])), length - 1);
+  std::memcpy(data, strings[index], static_cast<size_t>(n));
   data[n] = 0;
   return n;
 }
 
-int libusb_control_transfer(libusb_device_handle*, uint8_t request_type, uint8_t request, uint16_t value,
+int libusb_control_transfer(libusb_device_handle* handle, uint8_t request_type, uint8_t request, uint16_t value,
                             uint16_t index, unsigned char* data, uint16_t length, unsigned int) {
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  Chip& chip = *handle->chip;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   char line[96];
   const char* name = RequestName(request);
   if (name != nullptr) {
@@ -347,7 +418,7 @@ int libusb_control_transfer(libusb_device_handle*, uint8_t request_type, uint8_t
   } else {
     std::snprintf(line, sizeof line, "request_%u value=0x%04x index=0x%04x", request, value, index);
   }
-  Log(line);
+  Log(chip, line);
   if (request == 3) {
     chip.divisor_value = value;
     chip.divisor_index = index;
@@ -360,10 +431,11 @@ int libusb_control_transfer(libusb_device_handle*, uint8_t request_type, uint8_t
   return 0;
 }
 
-int libusb_bulk_transfer(libusb_device_handle*, unsigned char endpoint, unsigned char* data, int length,
+int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
                          int* transferred, unsigned int timeout) {
+  Chip& chip = *handle->chip;
   if (transferred != nullptr) *transferred = 0;
-  if (!Present()) return LIBUSB_ERROR_NO_DEVICE;
+  if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if ((endpoint & LIBUSB_ENDPOINT_IN) != 0) {
     // Nothing arrives on the line: every read packet is the two modem status bytes.
     if (length < 2) return LIBUSB_ERROR_OVERFLOW;
@@ -381,12 +453,12 @@ int libusb_bulk_transfer(libusb_device_handle*, unsigned char endpoint, unsigned
   }
   WriteAll(chip.output_fd, data, static_cast<size_t>(taken));
   chip.received += static_cast<uint64_t>(taken);
-  Pace(taken);
+  Pace(chip, taken);
   *transferred = taken;
   if (taken == length) return LIBUSB_SUCCESS;
   if (chip.settings.fault == Fault::Vanish) {
     chip.vanished = true;
-    Log("vanished");
+    Log(chip, "vanished");
     return LIBUSB_ERROR_NO_DEVICE;
   }
   if (timeout == 0) {

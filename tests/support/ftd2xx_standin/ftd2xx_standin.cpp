@@ -5,6 +5,8 @@
 //   ZAGRUZCHIK_STANDIN_LOG          file to which one line per call is appended
 //   ZAGRUZCHIK_STANDIN_DESCRIPTION  the device's USB description (default "USB <-> Serial");
 //                                   opening by any other description finds no device
+//   ZAGRUZCHIK_STANDIN_SERIAL       the device's USB serial number (default "STANDIN1"); the
+//                                   same for opening by serial number
 //   ZAGRUZCHIK_STANDIN_FAIL         NAME=STATUS[,...]: that call answers STATUS; FT_Write#I=STATUS
 //                                   fails only the write with index I (from 0)
 //   ZAGRUZCHIK_STANDIN_SHORT        I=COUNT: the write with index I takes only COUNT bytes
@@ -58,6 +60,7 @@ struct Device {
   FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(0x5A);
   std::string description = Env("ZAGRUZCHIK_STANDIN_DESCRIPTION").empty() ? kDefaultDescription()
                                                                           : Env("ZAGRUZCHIK_STANDIN_DESCRIPTION");
+  std::string serial = Env("ZAGRUZCHIK_STANDIN_SERIAL").empty() ? "STANDIN1" : Env("ZAGRUZCHIK_STANDIN_SERIAL");
   std::map<std::string, int64_t> fail = EnvTable("ZAGRUZCHIK_STANDIN_FAIL");
   std::map<std::string, int64_t> short_writes = EnvTable("ZAGRUZCHIK_STANDIN_SHORT");
   int64_t vanish_after = EnvNumber("ZAGRUZCHIK_STANDIN_VANISH_AFTER", -1);
@@ -114,7 +117,9 @@ STANDIN_EXPORT FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* 
   Device& device = TheDevice();
   const std::string text = static_cast<const char*>(arg);
   FT_STATUS status = device.Status("FT_OpenEx");
-  if (status == FT_OK && (flags != FT_OPEN_BY_DESCRIPTION || text != device.description)) status = FT_DEVICE_NOT_FOUND;
+  const bool found = (flags == FT_OPEN_BY_DESCRIPTION && text == device.description) ||
+                     (flags == FT_OPEN_BY_SERIAL_NUMBER && text == device.serial);
+  if (status == FT_OK && !found) status = FT_DEVICE_NOT_FOUND;
   if (status == FT_OK) *handle = device.handle;
   return device.Log("FT_OpenEx \"" + text + "\" " + std::to_string(flags), status);
 }

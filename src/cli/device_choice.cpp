@@ -1,0 +1,119 @@
+#include "device_choice.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "exit_status.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Where(const AttachedDevice& device) {
+  return "bus " + std::to_string(device.bus) + " address " + std::to_string(device.address);
+}
+
+DeviceChoice Refused(std::string text) {
+  DeviceChoice choice;
+  choice.refusal = std::move(text);
+  choice.status = kExitDeviceSetup;
+  return choice;
+}
+
+std::vector<AttachedDevice> WithDescription(const std::vector<AttachedDevice>& devices,
+                                            const std::string& description) {
+  std::vector<AttachedDevice> matching;
+  for (const AttachedDevice& device : devices) {
+    if (device.description == description) matching.push_back(device);
+  }
+  return matching;
+}
+
+std::string SerialList(const std::vector<AttachedDevice>& devices) {
+  std::string list;
+  for (const AttachedDevice& device : devices) {
+    list += (list.empty() ? "" : ", ") + (device.serial.empty() ? "one without a serial number at " + Where(device)
+                                                                : device.serial);
+  }
+  return list;
+}
+
+DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& find) {
+  DeviceChoice choice;
+  std::vector<AttachedDevice> attached;
+  // The description is checked only when it was given; a converter that is not found
+  // is left to the driver, which says so.
+  if (options.description_given && find) {
+    try {
+      attached = find(false);
+    } catch (const std::runtime_error&) {
+    }
+  }
+  for (const std::string& serial : options.serials) {
+    for (const AttachedDevice& device : attached) {
+      if (device.serial != serial || device.description.empty() || device.description == options.description) {
+        continue;
+      }
+      return Refused("The converter with the serial number " + serial + " has the description " +
+                     Quoted(device.description) + ", not " + Quoted(options.description) +
+                     ".\nGive its serial number alone, or the description it has.");
+    }
+    choice.devices.push_back({serial, options.description});
+  }
+  return choice;
+}
+
+DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
+  std::vector<AttachedDevice> attached;
+  try {
+    attached = find(false);
+  } catch (const std::runtime_error& e) {
+    return Refused(std::string("--all: ") + e.what() + ".");
+  }
+  const std::vector<AttachedDevice> matching = WithDescription(attached, options.description);
+  if (matching.empty()) {
+    return Refused("--all: no attached converter has the description " + Quoted(options.description) +
+                   ".\n'zagruzchik-send --list' shows the descriptions of those attached.");
+  }
+  std::map<std::string, int> count;
+  for (const AttachedDevice& device : matching) ++count[device.serial];
+  DeviceChoice choice;
+  for (const AttachedDevice& device : matching) {
+    if (device.serial.empty()) {
+      return Refused("--all: the converter at " + Where(device) +
+                     " has no serial number, so it cannot be opened on its own.\n"
+                     "Unplug it, or give the serial numbers of the others with --serial.");
+    }
+    if (count[device.serial] > 1) {
+      return Refused("--all: " + std::to_string(count[device.serial]) + " converters have the serial number " +
+                     device.serial +
+                     ", so they cannot be told apart.\n"
+                     "Unplug all but one of them, or give the serial numbers of the others with --serial.");
+    }
+    choice.devices.push_back({device.serial, options.description});
+  }
+  return choice;
+}
+
+}  // namespace
+
+DeviceChoice ChooseDevices(const SendOptions& options, const DeviceFinder& find) {
+  if (!options.serials.empty()) return BySerialNumbers(options, find);
+  if (options.all) return EveryOne(options, find);
+  if (find) {
+    std::vector<AttachedDevice> matching;
+    try {
+      matching = WithDescription(find(false), options.description);
+    } catch (const std::runtime_error&) {
+      // Opening by the description says what is wrong.
+    }
+    if (matching.size() > 1) {
+      return Refused(std::to_string(matching.size()) + " converters have the description " +
+                     Quoted(options.description) + ": " + SerialList(matching) +
+                     ".\nChoose one with --serial SERIAL, or send to each of them at once with --all.");
+    }
+  }
+  DeviceChoice choice;
+  choice.devices.push_back({"", options.description});
+  return choice;
+}

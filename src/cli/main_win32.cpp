@@ -1,0 +1,36 @@
+// zagruzchik-send.exe: the arguments as Windows gives them (UTF-16), in UTF-8 for the rest.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "send_main.h"
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.pop_back();  // the terminating zero
+  return out;
+}
+
+}  // namespace
+
+// The C runtime expands wildcards in the arguments (*.mp3), which the command prompt
+// leaves to the program.
+extern "C" {
+int _dowildcard = -1;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  std::vector<const char*> pointers;
+  for (const std::string& arg : args) pointers.push_back(arg.c_str());
+  pointers.push_back(nullptr);
+  // The vendor's six calls can neither list converters nor give diagnostics.
+  return SendMain(argc, pointers.data(), SendEnvironment{});
+}

@@ -1,0 +1,196 @@
+#include "send_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "D2XXUnit.h"
+#include "chosen_file.h"
+#include "cli_window.h"
+#include "exit_status.h"
+#include "file_layer.h"
+#include "file_target.h"
+#include "name_text.h"
+#include "progress_line.h"
+#include "stop_signals.h"
+#include "upload_stream.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace {
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// While alive, the device link's error boxes go to the report as errors about file.
+class ErrorBoxesTo {
+ public:
+  ErrorBoxesTo(RunReport& report, size_t file) {
+    D2XXUnit::SetMessageBox(
+        [&report, file](const std::string& text, FT_STATUS status) { report.Error(file, text, status); });
+  }
+  ~ErrorBoxesTo() { D2XXUnit::SetMessageBox(nullptr); }
+  ErrorBoxesTo(const ErrorBoxesTo&) = delete;
+  ErrorBoxesTo& operator=(const ErrorBoxesTo&) = delete;
+};
+
+FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const std::atomic<bool>& active) {
+  const std::string& given = plan.files[index];
+  const std::filesystem::path file = FullPath(PathFromUtf8(given));
+  std::optional<FileTarget> file_target;
+  std::optional<DeviceTarget> device;
+  if (plan.output) {
+    file_target.emplace(PathFromUtf8(*plan.output), file);
+  } else if (!plan.device.serial.empty()) {
+    device.emplace(DeviceTarget::SerialNumber{plan.device.serial});
+  } else {
+    device.emplace(plan.device.description);
+  }
+  UploadTarget& target = file_target ? static_cast<UploadTarget&>(*file_target) : *device;
+  CliWindow window(plan.names[index], report, index);
+  const ErrorBoxesTo boxes(report, index);
+
+  FileOutcome outcome;
+  outcome.attempted = true;
+  try {
+    const TransferResult result = RunTransfer(window, target, file, active);
+    outcome.status = ExitStatusFor(result, StopSignals::HungUp());
+  } catch (const IoError& e) {
+    const bool output_failed = file_target && file_target->Failed();
+    const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *plan.output)
+                                            : given;
+    std::string text = std::string(e.what()) + ".";
+    // A refusal names its file already; with several files the report names the input.
+    const bool named = text.find("\"" + which + "\"") != std::string::npos || e.kind() == FileErrorKind::NotRegularFile;
+    if (!named && (output_failed || plan.files.size() == 1)) {
+      text += (output_failed ? "\n(writing " : "\n(reading ") + which + ")";
+    }
+    report.Error(index, text, FT_OK);
+    outcome.status = kExitFileOrArguments;
+  }
+  outcome.sent = window.position();
+  outcome.total = window.total();
+  outcome.seconds = window.Seconds();
+  return outcome;
+}
+
+std::string QuotedList(const RunPlan& plan, const std::vector<size_t>& files) {
+  std::string list;
+  for (size_t file : files) list += (list.empty() ? "\"" : ", \"") + plan.files[file] + "\"";
+  return list;
+}
+
+}  // namespace
+
+RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active) {
+  RunResult result;
+  result.outcomes.resize(plan.files.size());
+  for (size_t i = 0; i < plan.files.size(); ++i) {
+    // Set before the check: a stop that comes in between clears it again.
+    transfer_active = true;
+    if (StopSignals::Received()) {
+      // A stop between two files leaves the rest unsent, as a stop in a file does.
+      result.status = std::max<int>(result.status, StopSignals::HungUp() ? kExitHungUp : kExitStopped);
+      break;
+    }
+    result.outcomes[i] = SendOne(plan, i, report, transfer_active);
+    report.FileEnded(i, result.outcomes[i]);
+    const int status = result.outcomes[i].status;
+    result.status = std::max(result.status, status);
+    if (IsStop(status) || (status != kExitSent && !plan.keep_going)) break;
+  }
+  return result;
+}
+
+std::string NameFieldText(const std::u16string& name) {
+  const auto field = upload_stream::NameField(ToWindows1251(name));
+  std::string text(field.begin(), field.end());
+#ifdef _WIN32
+  wchar_t wide[upload_stream::kNameFieldSize];
+  const int n = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), wide, std::size(wide));
+  char utf8[4 * upload_stream::kNameFieldSize];
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide, n, utf8, sizeof utf8, nullptr, nullptr);
+  return m > 0 ? std::string(utf8, static_cast<size_t>(m)) : text;
+#else
+  const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  char* in = text.data();
+  size_t in_left = text.size();
+  char out[64];
+  char* dst = out;
+  size_t out_left = sizeof out;
+  const bool converted = iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1);
+  iconv_close(cd);
+  return converted ? std::string(out, static_cast<size_t>(dst - out)) : text;
+#endif
+}
+
+std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names) {
+  std::map<std::array<uint8_t, upload_stream::kNameFieldSize>, std::vector<size_t>> by_field;
+  std::vector<std::array<uint8_t, upload_stream::kNameFieldSize>> order;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto field = upload_stream::NameField(ToWindows1251(names[i]));
+    auto& files = by_field[field];
+    if (files.empty()) order.push_back(field);
+    files.push_back(i);
+  }
+  std::vector<std::vector<size_t>> groups;
+  for (const auto& field : order) {
+    if (by_field[field].size() > 1) groups.push_back(by_field[field]);
+  }
+  return groups;
+}
+
+std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& outcome) {
+  const std::string sent = progress_text::WithThousands(outcome.sent);
+  if (outcome.status == kExitSent) {
+    std::string where;
+    if (plan.output) where = *plan.output == "-" ? " to standard output" : " to " + *plan.output;
+    const double seconds = outcome.seconds;
+    char short_time[32];
+    std::snprintf(short_time, sizeof short_time, "%.1f s", seconds);
+    return "Sent \"" + plan.files[file] + "\" as \"" + NameFieldText(plan.names[file]) + "\"" + where + ": " + sent +
+           " bytes in " + (seconds < 60 ? short_time : progress_text::Duration(seconds)) + " (" +
+           progress_text::Rate(seconds > 0 ? outcome.sent / seconds : 0) + ").";
+  }
+  if (IsStop(outcome.status)) {
+    const std::string which = plan.files.size() > 1 ? " \"" + plan.files[file] + "\"" : "";
+    return "Stopped" + which + " after " + sent + " of " + progress_text::WithThousands(outcome.total) +
+           " bytes; the closing zero bytes went out.";
+  }
+  return "";
+}
+
+std::string RunSummary(const RunPlan& plan, const RunResult& result) {
+  std::vector<size_t> failed, stopped, skipped;
+  size_t sent = 0;
+  for (size_t i = 0; i < result.outcomes.size(); ++i) {
+    const FileOutcome& outcome = result.outcomes[i];
+    if (!outcome.attempted) {
+      skipped.push_back(i);
+    } else if (outcome.status == kExitSent) {
+      ++sent;
+    } else {
+      (IsStop(outcome.status) ? stopped : failed).push_back(i);
+    }
+  }
+  const size_t count = result.outcomes.size();
+  if (sent == count) return count == 2 ? "Both files were sent." : "All " + std::to_string(count) + " files were sent.";
+  std::string text = std::to_string(sent) + " of " + std::to_string(count) + " files " +
+                     (sent == 1 ? "was" : "were") + " sent";
+  if (!failed.empty()) text += "; failed: " + QuotedList(plan, failed);
+  if (!stopped.empty()) text += "; stopped: " + QuotedList(plan, stopped);
+  if (!skipped.empty()) text += "; not sent: " + QuotedList(plan, skipped);
+  text += ".";
+  if (!skipped.empty() && stopped.empty() && !IsStop(result.status)) {
+    text += "\nThe files after a failure are not sent; --keep-going sends them all the same.";
+  }
+  return text;
+}

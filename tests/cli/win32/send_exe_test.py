@@ -1,0 +1,218 @@
+"""zagruzchik-send.exe under 64-bit Wine beside the stand-in ftd2xx.dll: the stream it sends,
+Ctrl-C, an absent and a vanishing device, the progress line on a console and none on a
+pipe, and what the Windows program refuses.
+
+Environment: ZAGRUZCHIK_SEND_EXE, STANDIN_DLL, WINE_RUN (tests/win32/wine_run.sh) and
+WINE_STATE (the test run's Wine state folder)."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+import expected_stream  # noqa: E402
+
+WINE64 = "/usr/lib/wine/wine64"
+BLOCK = expected_stream.BLOCK
+HEADER = len(expected_stream.header("x", 0))
+
+
+def pattern(size, seed):
+    out = bytearray(size)
+    x = seed * 2654435761 % 2**32 or 1
+    for i in range(size):
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        out[i] = x & 0xFF
+    return bytes(out)
+
+
+class SendExe(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        state = os.environ["WINE_STATE"]
+        # Makes the test run's prefix (and display) unless it is there.
+        subprocess.run([os.environ["WINE_RUN"], "--state", state, "--display"], check=True,
+                       stdout=subprocess.DEVNULL)
+        cls.wine_env = dict(os.environ, WINEPREFIX=os.path.join(os.path.abspath(state), "prefix"),
+                            WINEDEBUG="-all", WINEARCH="win64")
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="zagruzchik-send-exe-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        # The program and the stand-in beside it, in a folder with a Cyrillic name.
+        self.bin = os.path.join(self.dir, "Программа")
+        os.mkdir(self.bin)
+        shutil.copy(os.environ["ZAGRUZCHIK_SEND_EXE"], os.path.join(self.bin, "zagruzchik-send.exe"))
+        shutil.copy(os.environ["STANDIN_DLL"], os.path.join(self.bin, "ftd2xx.dll"))
+        self.received = os.path.join(self.dir, "received.bin")
+        self.calls = os.path.join(self.dir, "calls.log")
+
+    def file(self, name, data):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path
+
+    def start(self, args, standin=None, **popen):
+        env = dict(self.wine_env, ZAGRUZCHIK_STANDIN_OUTPUT="Z:" + self.received, ZAGRUZCHIK_STANDIN_LOG="Z:" + self.calls)
+        env.update(standin or {})
+        # Its own session, and Ctrl-C as the default: a test runner may have it ignored.
+        return subprocess.Popen([WINE64, os.path.join(self.bin, "zagruzchik-send.exe")] + args, env=env,
+                                cwd=self.dir, start_new_session=True,
+                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL), **popen)
+
+    def run_exe(self, args, standin=None):
+        process = self.start(args, standin, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        out, err = process.communicate(timeout=120)
+        return process.returncode, out, err.decode("utf-8")
+
+    def got(self):
+        if not os.path.exists(self.received):
+            return b""
+        with open(self.received, "rb") as f:
+            return f.read()
+
+    def calls_made(self):
+        with open(self.calls, encoding="utf-8") as f:
+            return f.read()
+
+    def test_whole_files_byte_for_byte(self):
+        song = pattern(3 * BLOCK + 17, 1)
+        other = pattern(1000, 2)
+        song_path = self.file("Песня.mp3", song)
+        other_path = self.file("other.mp3", other)
+        cases = [
+            ([song_path], expected_stream.stream("Песня.mp3", song), 'FT_OpenEx "USB <-> Serial" 2'),
+            (["--serial", "STANDIN1", "Песня.mp3"], expected_stream.stream("Песня.mp3", song),
+             'FT_OpenEx "STANDIN1" 1'),
+            (["--name", "Ёлка.mp3", "other.mp3"], expected_stream.stream("Ёлка.mp3", other), "FT_Close"),
+            # The command prompt leaves wildcards to the program.
+            (["Пес*.mp3"], expected_stream.stream("Песня.mp3", song), "FT_Close"),
+            (["other.mp3", song_path], expected_stream.stream("other.mp3", other) +
+             expected_stream.stream("Песня.mp3", song), "FT_Close"),
+        ]
+        for args, stream, call in cases:
+            with self.subTest(args=args):
+                for path in (self.received, self.calls):
+                    if os.path.exists(path):
+                        os.remove(path)
+                status, out, err = self.run_exe(args)
+                self.assertEqual((status, err), (0, ""))  # on a pipe: no progress, no final line
+                self.assertEqual(out, b"")
+                self.assertEqual(self.got(), stream)
+                self.assertIn(call, self.calls_made())
+
+    def test_output_gives_the_stream_and_never_overwrites_the_input(self):
+        data = pattern(BLOCK + 5, 3)
+        path = self.file("трек.mp3", data)
+        status, _, err = self.run_exe(["-o", "поток.bin", "трек.mp3"])
+        self.assertEqual((status, err), (0, ""))
+        with open(os.path.join(self.dir, "поток.bin"), "rb") as f:
+            self.assertEqual(f.read(), expected_stream.stream("трек.mp3", data))
+        status, _, err = self.run_exe(["-o", path, "трек.mp3"])
+        self.assertEqual(status, 1)
+        self.assertIn("трек.mp3\" is the file being sent; writing the stream there would destroy it.", err)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), data)
+        self.assertFalse(os.path.exists(self.calls))  # nothing was opened on USB
+
+    def test_ctrl_c_stops_after_the_block_and_skips_the_rest(self):
+        data = pattern(12 * BLOCK, 4)
+        self.file("a.mp3", data)
+        self.file("b.mp3", data)
+        process = self.start(["a.mp3", "b.mp3"], {"ZAGRUZCHIK_STANDIN_DELAY_MS": "150"},
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        while len(self.got()) < HEADER + 2 * BLOCK and time.monotonic() < deadline:
+            time.sleep(0.02)
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, err), (130, b""))
+        got = self.got()
+        sent = len(got) - HEADER - len(expected_stream.TRAILER)
+        self.assertEqual(sent % BLOCK, 0)
+        self.assertGreaterEqual(sent, 2 * BLOCK)
+        self.assertLess(sent, len(data))
+        self.assertEqual(got, expected_stream.stream("a.mp3", data[:sent], len(data)))
+        self.assertEqual(self.calls_made().count("FT_OpenEx"), 1)
+
+    def test_absent_and_vanishing_device(self):
+        data = pattern(4 * BLOCK, 5)
+        self.file("t.mp3", data)
+        cases = [
+            ([], {"ZAGRUZCHIK_STANDIN_DESCRIPTION": "Other"}, 2,
+             ["zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n",
+              "give that one with --description."], 0),
+            (["--serial", "X1"], {}, 2,
+             ["zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
+              "zagruzchik-send: Is the converter with that serial number plugged in and switched on?\n"], 0),
+            ([], {"ZAGRUZCHIK_STANDIN_FAIL": "FT_OpenEx=3"}, 2,
+             ["Device Not Opened...\n", "another program\nzagruzchik-send: may hold it."], 0),
+            ([], {"ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(HEADER + BLOCK + 999)}, 3,
+             ["zagruzchik-send: FT_Write - General IO Error...\n",
+              f"({BLOCK + 999} of {len(data)} bytes reached the device)"], HEADER + BLOCK + 999),
+        ]
+        for args, standin, wanted, texts, arrived in cases:
+            with self.subTest(args=args, standin=standin):
+                if os.path.exists(self.received):
+                    os.remove(self.received)
+                status, _, err = self.run_exe(args + ["t.mp3"], standin)
+                self.assertEqual(status, wanted)
+                for text in texts:
+                    self.assertEqual(err.count(text), 1, err)
+                self.assertNotIn("--list", err)
+                self.assertEqual(self.got(), expected_stream.stream("t.mp3", data)[:arrived])
+
+    def test_progress_on_a_console_and_what_was_sent(self):
+        data = pattern(3 * BLOCK, 6)
+        self.file("Песня.mp3", data)
+        master, slave = os.openpty()
+        process = self.start(["Песня.mp3"], {"ZAGRUZCHIK_STANDIN_DELAY_MS": "50"},
+                             stdin=slave, stdout=slave, stderr=slave)
+        os.close(slave)
+        screen = b""
+        while True:
+            ready, _, _ = select.select([master], [], [], 60)
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the program and its console are gone
+                break
+            if not chunk:
+                break
+            screen += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=60), 0)
+        text = screen.decode("utf-8", errors="replace")
+        self.assertIn("]  33%  32.0 of 96.0 KiB", text)
+        self.assertIn("] 100%  96.0 of 96.0 KiB", text)
+        self.assertIn('Sent "Песня.mp3" as "Песня   ": 98,304 bytes in ', text)
+        self.assertEqual(self.got(), expected_stream.stream("Песня.mp3", data))
+
+    def test_what_the_windows_program_refuses(self):
+        self.file("t.mp3", b"x" * 10)
+        cases = [
+            (["--list"], "The following argument was not expected: --list"),
+            (["--all", "t.mp3"], "The following argument was not expected: --all"),
+            (["-s", "A1", "-s", "B2", "t.mp3"], "start it once for each converter"),
+            (["-s", "A1", "-d", "FT232R USB UART", "t.mp3"], "give the serial number alone"),
+        ]
+        for args, text in cases:
+            with self.subTest(args=args):
+                status, _, err = self.run_exe(args)
+                self.assertEqual(status, 1)
+                self.assertIn(text, err)
+        self.assertFalse(os.path.exists(self.calls))
+
+
+if __name__ == "__main__":
+    unittest.main()
