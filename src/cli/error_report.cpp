@@ -17,6 +17,7 @@ void PrintLines(const std::string& text, const std::string& context) {
   WriteStandardError(out);
 }
 
+#ifndef _WIN32
 namespace {
 
 // Lines of at most width characters, broken at spaces.
@@ -39,6 +40,7 @@ std::string Wrapped(const std::string& text, size_t width) {
 constexpr size_t kHintWidth = 61;
 
 }  // namespace
+#endif
 
 std::string HintFor(FT_STATUS status, bool by_serial) {
 #ifdef _WIN32
