@@ -9,6 +9,9 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libftdi1-dev libusb-1.0-0-dev fonts-dejavu-core
   xvfb xauth
+  # the window's translations (lupdate, lrelease, Qt6LinguistTools; python3 turns the Russian
+  # one into the Windows program's table) and Qt's own, for the file dialog
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n python3
 )
 # The rest of the build and every test.
 test_packages=(

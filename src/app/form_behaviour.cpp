@@ -21,10 +21,16 @@ class FormBehaviour::WorkerWindow : public TransferWindow {
     FormBehaviour& form = form_;
     Post([&form, maximum](FormView& view) {
       if (form.TransferActive) view.StartProgress(maximum);
+      form.status_.ProgressStarted(maximum);
     });
   }
   void SetProgressPosition(uint32_t position) override {
-    Post([position](FormView& view) { view.SetProgressPosition(position); });
+    FormBehaviour& form = form_;
+    Post([&form, position](FormView& view) {
+      view.SetProgressPosition(position);
+      // At its end the transfer puts the bar back to 0; the status keeps what was sent.
+      if (position > 0) form.status_.Progress(position);
+    });
   }
   // The window's events are handled on its own thread all along.
   void ProcessPendingEvents() override {}
@@ -80,6 +86,7 @@ void FormBehaviour::Transmit() {
     running_ = true;
     TransferActive = true;
     view_.SetButtonsState(ButtonsState::Transferring);
+    status_.TransferStarted(name);
     worker_ = std::thread(&FormBehaviour::Work, this, std::move(name), ChosenFilePath);
   });
 }
@@ -87,19 +94,28 @@ void FormBehaviour::Transmit() {
 void FormBehaviour::Work(std::u16string name, std::filesystem::path file) {
   WorkerWindow window(*this, std::move(name));
   DeviceTarget device;
+  TransferResult result = TransferResult::NotStarted;
+  std::optional<FileErrorKind> file_error;
   std::string error;
   try {
-    RunTransfer(window, device, file, TransferActive);
-  } catch (const std::exception& e) {
+    result = RunTransfer(window, device, file, TransferActive);
+  } catch (const IoError& e) {
     // A file error: the file and the device are closed, the window Idle.
+    file_error = e.kind();
+    error = e.what();
+  } catch (const std::exception& e) {
     error = e.what();
   }
-  view_.Post([this, error] { Ended(error); });
+  view_.Post([this, result, file_error, error] { Ended(result, file_error, error); });
 }
 
-void FormBehaviour::Ended(const std::string& error) {
+void FormBehaviour::Ended(TransferResult result, std::optional<FileErrorKind> file_error, const std::string& error) {
   worker_.join();
   running_ = false;
+  if (file_error)
+    status_.TransferFailed(*file_error);
+  else
+    status_.TransferEnded(error.empty() ? result : TransferResult::NotStarted);
   if (!error.empty()) QueueBox([this, error] { view_.ShowDefaultErrorBox(error); });
   CloseIfPending();
 }
@@ -121,10 +137,27 @@ void FormBehaviour::QueueBox(std::function<void()> box) {
 void FormBehaviour::ChooseFile() {
   Guarded([this] {
     const std::optional<std::filesystem::path> chosen = view_.AskForFile();
-    if (!chosen) return;
-    ChosenFilePath = FullPath(*chosen);
-    view_.SetNameText(AnnouncedName(*chosen));
+    if (chosen) Choose(*chosen);
   });
+}
+
+void FormBehaviour::UseFile(const std::filesystem::path& file) {
+  if (running_) return;
+  Guarded([this, &file] { Choose(file); });
+}
+
+void FormBehaviour::Choose(const std::filesystem::path& chosen) {
+  ChosenFilePath = FullPath(chosen);
+  view_.SetNameText(AnnouncedName(chosen));
+  status_.FileChosen(view_.NameText());
+}
+
+void FormBehaviour::NameEdited() {
+  Guarded([this] { status_.NameEdited(view_.NameText()); });
+}
+
+void FormBehaviour::PresenceChanged(Presence presence) {
+  Guarded([this, presence] { status_.PresenceChanged(presence); });
 }
 
 void FormBehaviour::SurfaceClick() {

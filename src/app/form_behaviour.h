@@ -1,5 +1,6 @@
 // What the main window does, the same for every toolkit: Transmit with its running and
-// close-pending state, Stop, the click on the window's surface, File, closing. Each
+// close-pending state, Stop, the click on the window's surface, File, closing, and what
+// the status area says (FormStatus, fed on the window's thread). Each
 // handler runs guarded: an error that escapes it goes to the default error box, and the
 // window goes on.
 //
@@ -14,8 +15,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
+#include "file_layer.h"
+#include "form_status.h"
 #include "form_view.h"
 
 class FormBehaviour {
@@ -32,6 +36,9 @@ class FormBehaviour {
   void Transmit();
   // File: the dialog; the chosen file becomes ChosenFilePath and its name the name text.
   void ChooseFile();
+  // A file given otherwise (dropped onto the window, named on the command line): chosen as
+  // with File. Ignored while a transfer runs, as File is.
+  void UseFile(const std::filesystem::path& file);
   // A click on the window's surface: ends a running transfer's data after the current
   // block and empties the name field.
   void SurfaceClick();
@@ -44,6 +51,12 @@ class FormBehaviour {
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop and the window closes
   // after it. True when the window was closed at once (no transfer was running).
   bool EndOnSignal();
+
+  // The name field's text changed (typed, set by File, emptied by a click): the status
+  // area shows the name the device will show.
+  void NameEdited();
+  // The converter was attached or went, as the window's watcher saw it.
+  void PresenceChanged(Presence presence);
 
   // From Transmit until the window's thread has seen the transfer end.
   bool TransferRunning() const { return running_; }
@@ -60,13 +73,16 @@ class FormBehaviour {
   void Guarded(Handler handler);
   // On the worker thread.
   void Work(std::u16string name, std::filesystem::path file);
-  // On the window's thread, once the worker is done; error: a file error's text, or "".
-  void Ended(const std::string& error);
+  // On the window's thread, once the worker is done: how the transfer ended; file_error and
+  // error: a file error's kind and text, or nothing.
+  void Ended(TransferResult result, std::optional<FileErrorKind> file_error, const std::string& error);
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();
+  void Choose(const std::filesystem::path& chosen);
 
   FormView& view_;
+  FormStatus status_{view_};
   std::thread worker_;
   bool running_ = false;
   bool close_pending_ = false;

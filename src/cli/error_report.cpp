@@ -3,7 +3,31 @@
 #include <algorithm>
 
 #include "console.h"
+#include "error_hints.h"
 #include "terminal_text.h"
+
+namespace {
+
+// Lines of at most width characters, broken at spaces.
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string lines, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return lines + line;
+}
+
+constexpr size_t kHintWidth = 61;
+
+}  // namespace
 
 void PrintLines(const std::string& text, const std::string& context) {
   std::string out;
@@ -18,38 +42,30 @@ void PrintLines(const std::string& text, const std::string& context) {
 
 std::string HintFor(FT_STATUS status, bool by_serial) {
 #ifdef _WIN32
+  // zagruzchik-send.exe has no --list.
   if (status == FT_DEVICE_NOT_FOUND) {
     return by_serial ? "Is the converter with that serial number plugged in and switched on?"
-                     : "Is the device plugged in and switched on? If its converter\n"
-                       "has another USB description, give that one with --description.";
+                     : "Is the device plugged in and switched on? If its converter has another USB description, "
+                       "give that one with --description.";
   }
   if (status == FT_DEVICE_NOT_OPENED) {
-    return "The device is there but could not be opened: another program\n"
-           "may hold it. End that program, then send again.";
+    return "The device is there but could not be opened: another program may hold it. End that program, then "
+           "send again.";
   }
-#else
-  if (status == FT_DEVICE_NOT_FOUND) {
-    return by_serial ? "Is the converter with that serial number plugged in and switched\n"
-                       "on? 'zagruzchik-send --list' shows the serial numbers of those\n"
-                       "attached."
-                     : "Is the device plugged in and switched on? If its converter\n"
-                       "has another USB description, 'zagruzchik-send --list' shows\n"
-                       "it; give that one with --description.";
-  }
-  if (status == FT_DEVICE_NOT_OPENED) {
-    return "The device is there but could not be opened: this user may\n"
-           "lack the permission (install the udev rule, see the README,\n"
-           "then plug the device in again), or another program holds it.\n"
-           "'zagruzchik-send --list' shows which.";
-  }
-#endif
   return "";
+#else
+  if (status == FT_DEVICE_NOT_FOUND && by_serial) {
+    return "Is the converter with that serial number plugged in and switched on? 'zagruzchik-send --list' shows "
+           "the serial numbers of those attached.";
+  }
+  return DeviceErrorHint(status, HintAudience::CommandLine);
+#endif
 }
 
 void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {
   PrintLines(text, context);
   const std::string hint = HintFor(status, by_serial);
-  if (!hint.empty()) PrintLines(hint, context);
+  if (!hint.empty()) PrintLines(Wrapped(hint, kHintWidth), context);
 }
 
 void PrintWarning(const std::string& text, const std::string& context) { PrintLines(text, context + "warning: "); }

@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "progress_text.h"
+
 namespace progress_text {
 
-// The line for sent of total bytes after seconds, at most columns - 1 characters wide so
-// that the terminal never wraps it.
+// The line for sent of total bytes after seconds: a bar and the figures the window's
+// status area shows too, at most columns - 1 characters wide so that the terminal never
+// wraps it.
 std::string Line(uint64_t sent, uint64_t total, double seconds, int columns);
-// 4012345 -> "4,012,345".
-std::string WithThousands(uint64_t value);
-// 43.4 -> "0:43", 3725 -> "1:02:05".
-std::string Duration(double seconds);
-// Bytes per second as "92.1 KiB/s".
-std::string Rate(double bytes_per_second);
 
 }  // namespace progress_text
 

@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -19,6 +22,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr QPoint kDesignedPosition{192, 107};
+// The status area's top left corner on the surface, under the progress bar (40, 112, 233 x
+// 16), and its margins to the window's right and bottom edges.
+constexpr QPoint kStatusAreaPosition{40, 132};
+constexpr int kStatusAreaMargin = 6;
 
 }  // namespace
 
@@ -37,6 +44,21 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   ProgressBar1->setAttribute(Qt::WA_NoMousePropagation);
   ScaleControls();
 
+  // A child of the scroll area's viewport, outside the surface: the controls' extent and so
+  // the scroll bars stay as designed.
+  StatusArea = new QLabel(ScrollBox->viewport());
+  StatusArea->setObjectName("StatusArea");
+  StatusArea->setTextFormat(Qt::PlainText);
+  StatusArea->setWordWrap(true);
+  StatusArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StatusArea->setFocusPolicy(Qt::NoFocus);
+  StatusArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Surface->installEventFilter(this);
+  ScrollBox->viewport()->installEventFilter(this);
+  PlaceStatusArea();
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Behaviour.NameEdited(); });
+  setAcceptDrops(true);
+
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -46,6 +68,7 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   // size is fitted when the window first becomes active.
   resize(designed_outer_size_);
   Button1->setFocus();
+  Behaviour.NameEdited();
 }
 
 void TForm1::ScaleControls() {
@@ -56,6 +79,51 @@ void TForm1::ScaleControls() {
     control->setGeometry(Scaled(control->geometry(), scale));
   Surface->setFixedSize(Scaled(Surface->size(), scale));
   designed_outer_size_ = Scaled(designed_outer_size_, scale);
+  scale_ = scale;
+}
+
+void TForm1::PlaceStatusArea() {
+  const QPoint corner = Surface->pos() + Scaled(QRect(kStatusAreaPosition, QSize()), scale_).topLeft();
+  const int margin = Scaled(QSize(kStatusAreaMargin, 0), scale_).width();
+  const QSize room = ScrollBox->viewport()->size() - QSize(corner.x() + margin, corner.y() + margin);
+  StatusArea->setGeometry(QRect(corner, room.expandedTo(QSize(0, 0))));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Surface && event->type() == QEvent::Move) ||
+      (watched == ScrollBox->viewport() && event->type() == QEvent::Resize))
+    PlaceStatusArea();
+  return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The one local file a drop carries, or "".
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+  return data->urls().front().toLocalFile();
+}
+
+std::filesystem::path LocalPath(const QString& name) {
+  return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+}  // namespace
+
+void TForm1::UseFileArgument(const QStringList& arguments) {
+  if (arguments.size() > 1) Behaviour.UseFile(LocalPath(arguments.at(1)));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  // Not during a transfer, when File is greyed out too.
+  if (Button2->isEnabled() && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  Behaviour.UseFile(LocalPath(file));
 }
 
 void TForm1::EndOnSignal() {
@@ -96,7 +164,7 @@ void TForm1::HideProgress() { ProgressBar1->hide(); }
 std::optional<std::filesystem::path> TForm1::AskForFile() {
   const std::optional<QString> name = OpenDialog1->Execute(this);
   if (!name) return std::nullopt;
-  return std::filesystem::path(QFile::encodeName(*name).toStdString());
+  return LocalPath(*name);
 }
 
 void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
@@ -107,6 +175,7 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) {
 
 void TForm1::CloseWindow() { close(); }
 
+void TForm1::SetStatusText(const std::string& text) { StatusArea->setText(QString::fromStdString(text)); }
 void TForm1::Post(std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
 
 void TForm1::changeEvent(QEvent* event) {

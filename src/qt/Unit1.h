@@ -4,9 +4,11 @@
 
 #include <memory>
 
+#include <QLabel>
 #include <QWidget>
 
 #include "form_behaviour.h"
+#include "form_scaling.h"
 #include "open_dialog.h"
 #include "ui_Unit1.h"
 
@@ -30,12 +32,22 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop, trailer and all, and
   // the window closes once it has; the program ends.
   void EndOnSignal();
+  // "zagruzchik FILE": the program's arguments (the program first, as Qt leaves them);
+  // FILE is chosen as with File.
+  void UseFileArgument(const QStringList& arguments);
 
   std::unique_ptr<OpenDialog> OpenDialog1;
+  // The status area in the free space below the progress bar: no focus, no tab stop, and a
+  // click on it is a click on the window's surface.
+  QLabel* StatusArea = nullptr;
   FormBehaviour Behaviour{*this};
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A local file dropped onto the window is chosen as with File.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -53,12 +65,16 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
+  void SetStatusText(const std::string& text) override;
   void Post(std::function<void()> task) override;
 
   void ScaleControls();
+  // Below the progress bar, across the free width; it scrolls with the controls.
+  void PlaceStatusArea();
 
   // The outer size the window asks for: 340 x 212 as designed, scaled like the controls.
   QSize designed_outer_size_{340, 212};
+  FormScale scale_;
   bool surface_pressed_ = false;
   bool outer_size_fitted_ = false;
 };

@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "error_hints.h"
 
 namespace {
+
+DeviceErrorReason& Reason() {
+  static DeviceErrorReason reason;
+  return reason;
+}
 
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
@@ -16,10 +22,13 @@ void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, cons
 
 }  // namespace
 
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
-  ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"), QString::fromStdString(text));
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+  const std::string reason = Reason() ? Reason()(status) : "";
+  ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"),
+          QString::fromStdString(DeviceBoxText(text, status, HintAudience::LinuxWindow, reason)));
 }
 
+void SetDeviceErrorReason(DeviceErrorReason reason) { Reason() = std::move(reason); }
 
 void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');

@@ -1,6 +1,7 @@
 // The two kinds of error box the window shows.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -10,8 +11,14 @@
 class QWidget;
 
 // The device link's box: title "Error", error icon, one OK button that Enter and Escape
-// both press; application-modal.
+// both press; application-modal. The device link's text first, then what to do and what
+// the system says about the converter, each a paragraph.
 void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
+
+// What the system says about the converter after a failure with status; "" for nothing.
+using DeviceErrorReason = std::function<std::string(FT_STATUS status)>;
+// What ShowDeviceErrorBox puts in its last paragraph (nothing until this is called).
+void SetDeviceErrorReason(DeviceErrorReason reason);
 
 // The box for an error that escaped a handler: the text and a full stop, titled with the
 // application's title, error icon, one OK button.

@@ -1,7 +1,19 @@
 #include "open_dialog.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+
+namespace {
+
+constexpr const char* kLastFolderKey = "FileDialog/LastFolder";
+
+QSettings Settings() { return QSettings(kSettingsOrganization, kSettingsApplication); }
+
+}  // namespace
 
 void FileOpenDialog::Configure(QFileDialog& dialog) const {
   // Qt's own dialog: a platform's native open dialog may refuse names of files that do
@@ -9,12 +21,16 @@ void FileOpenDialog::Configure(QFileDialog& dialog) const {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromUtf16(kMp3Filter));
+  dialog.setNameFilter(QCoreApplication::translate("FileOpenDialog", "Файлы mp3") + " (*.mp3)");
   dialog.setDefaultSuffix(QString());
-  if (last_choice_.isEmpty())
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-  else
+  if (!last_choice_.isEmpty()) {
     dialog.selectFile(last_choice_);
+    return;
+  }
+  const QString last_folder = Settings().value(kLastFolderKey).toString();
+  dialog.setDirectory(!last_folder.isEmpty() && QDir(last_folder).exists()
+                          ? last_folder
+                          : QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
 
 std::optional<QString> FileOpenDialog::Execute(QWidget* parent) {
@@ -24,5 +40,6 @@ std::optional<QString> FileOpenDialog::Execute(QWidget* parent) {
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.size() != 1 || chosen.front().isEmpty()) return std::nullopt;
   last_choice_ = chosen.front();
+  Settings().setValue(kLastFolderKey, QFileInfo(last_choice_).absolutePath());
   return last_choice_;
 }

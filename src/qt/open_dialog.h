@@ -17,10 +17,13 @@ class OpenDialog {
   virtual std::optional<QString> Execute(QWidget* parent) = 0;
 };
 
-inline constexpr const char16_t* kMp3Filter = u"Файлы mp3 (*.mp3)";
-
-// One file, "*.mp3", names of files that do not exist accepted and returned as typed (no
-// default suffix), starting in the user's music folder, offering the last choice again.
+// One file, "Файлы mp3 (*.mp3)" ("MP3 files" in English), names of files that do not
+// exist accepted and returned as typed (no default suffix), offering the last choice
+// again; the first time in a run it starts in the folder of the last choice of an earlier
+// run (kept in the settings, kSettingsOrganization/kSettingsApplication, key
+// FileDialog/LastFolder) or, without one, in the user's music folder.
+inline constexpr const char* kSettingsOrganization = "zagruzchik";
+inline constexpr const char* kSettingsApplication = "zagruzchik";
 class FileOpenDialog : public OpenDialog {
  public:
   std::optional<QString> Execute(QWidget* parent) override;

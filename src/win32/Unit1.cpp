@@ -2,11 +2,13 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
 
+#include "converter_presence.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
 
@@ -41,6 +43,7 @@ HWND TForm1::Edit1() const { return GetDlgItem(handle_, IDC_EDIT1); }
 HWND TForm1::Button2() const { return GetDlgItem(handle_, IDC_BUTTON2); }
 HWND TForm1::ProgressBar1() const { return GetDlgItem(handle_, IDC_PROGRESSBAR1); }
 HWND TForm1::BitBtn1() const { return GetDlgItem(handle_, IDC_BITBTN1); }
+HWND TForm1::StatusArea() const { return GetDlgItem(handle_, IDC_STATUS); }
 
 std::u16string TForm1::NameText() {
   const int length = GetWindowTextLengthW(Edit1());
@@ -101,6 +104,25 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBo
 
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
+void TForm1::SetStatusText(const std::string& text) {
+  std::string lines;
+  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  SetWindowTextW(StatusArea(), Widen(lines).c_str());
+}
+
+void TForm1::OnDropFiles(HDROP drop) {
+  // One file, chosen as with File; not during a transfer, when File is greyed out too.
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1 && IsWindowEnabled(Button2())) {
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring file(static_cast<size_t>(length) + 1, L'\0');
+    file.resize(DragQueryFileW(drop, 0, file.data(), length + 1));
+    Behaviour.UseFile(std::filesystem::path(file));
+  }
+  DragFinish(drop);
+}
+
+void TForm1::LookForConverter() { Behaviour.PresenceChanged(FindConverter(kDeviceDescription)); }
+
 void TForm1::Post(std::function<void()> task) {
   {
     const std::lock_guard<std::mutex> lock(tasks_mutex_);
@@ -142,6 +164,7 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_SIZE:
       UpdateScrollBars();
+      FitStatusArea();
       return TRUE;
     case WM_HSCROLL:
       Scroll(SB_HORZ, LOWORD(wparam));
@@ -157,7 +180,17 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // transfer has ended.
       if (Behaviour.CloseRequested()) DestroyWindow(handle_);
       return TRUE;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return TRUE;
+    case WM_DEVICECHANGE:
+      // A device came or went (the notification asked for at start-up), or the device tree
+      // changed.
+      if (wparam == DBT_DEVICEARRIVAL || wparam == DBT_DEVICEREMOVECOMPLETE || wparam == DBT_DEVNODES_CHANGED)
+        LookForConverter();
+      return TRUE;
     case WM_DESTROY:
+      if (usb_notification_) UnregisterDeviceNotification(usb_notification_);
       PostQuitMessage(0);
       return TRUE;
     default:
@@ -175,8 +208,9 @@ void TForm1::OnInitDialog() {
                                                    GetSystemMetrics(SM_CYSMICON), 0)));
   SendMessageW(Edit1(), EM_SETLIMITTEXT, 0, 0);  // no limit of its own
 
-  // The controls' area, for the scroll bars.
+  // The controls' area, for the scroll bars; the status area takes the free space beyond it.
   for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == StatusArea()) continue;
     RECT rect;
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&rect), 2);
@@ -191,9 +225,19 @@ void TForm1::OnInitDialog() {
   SetWindowPos(handle_, nullptr, kDesignedLeft, kDesignedTop, MulDiv(kDesignedWidth, font_height, kDesignedFontHeight),
                MulDiv(kDesignedHeight, font_height, kDesignedFontHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   UpdateScrollBars();
+  FitStatusArea();
+
+  DragAcceptFiles(handle_, TRUE);
+  usb_notification_ = NotifyOnUsbDevices(handle_);
+  Behaviour.NameEdited();
+  LookForConverter();
 }
 
 void TForm1::OnCommand(int id, int code, HWND control) {
+  if (id == IDC_EDIT1 && code == EN_CHANGE) {
+    Behaviour.NameEdited();
+    return;
+  }
   if (code != BN_CLICKED) return;
   switch (id) {
     case IDC_BUTTON1: Button1Click(control); break;
@@ -232,6 +276,16 @@ void TForm1::UpdateScrollBars() {
     }
   }
   updating_scroll_bars_ = false;
+}
+
+void TForm1::FitStatusArea() {
+  RECT client, status, margin = {0, 0, 4, 4};
+  GetClientRect(handle_, &client);
+  GetWindowRect(StatusArea(), &status);
+  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&status), 2);
+  MapDialogRect(handle_, &margin);
+  SetWindowPos(StatusArea(), nullptr, 0, 0, std::max<LONG>(0, client.right - status.left - margin.right),
+               std::max<LONG>(0, client.bottom - status.top - margin.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::Scroll(int bar, int request) {

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <deque>
 #include <functional>
 #include <mutex>
+
 #include <string>
 
 #include "form_behaviour.h"
@@ -32,6 +35,7 @@ class TForm1 : private FormView {
   HWND Button2() const;
   HWND ProgressBar1() const;
   HWND BitBtn1() const;
+  HWND StatusArea() const;
 
   FormBehaviour Behaviour{*this};
 
@@ -48,6 +52,7 @@ class TForm1 : private FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
+  void SetStatusText(const std::string& text) override;
   // Queued for the window's thread, which runs one task per kRunTask message.
   void Post(std::function<void()> task) override;
   void RunPostedTask();
@@ -56,7 +61,12 @@ class TForm1 : private FormView {
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnInitDialog();
   void OnCommand(int id, int code, HWND control);
+  void OnDropFiles(HDROP drop);
   void UpdateScrollBars();
+  // The status area reaches to the client area's right and bottom edges.
+  void FitStatusArea();
+  // Looks again whether the converter is attached and tells the behaviour.
+  void LookForConverter();
   void Scroll(int bar, int request);
 
   HWND handle_ = nullptr;
@@ -65,6 +75,7 @@ class TForm1 : private FormView {
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
+  HDEVNOTIFY usb_notification_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "application_title.h"
+#include "converter_presence.h"
+#include "error_hints.h"
+#include "transfer.h"
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
@@ -27,8 +30,11 @@ std::wstring ApplicationTitle() {
   return std::wstring(title.begin(), title.end());
 }
 
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS) {
-  MessageBoxW(nullptr, Widen(text).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+  // For a converter that was not found, what the device tree says.
+  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(FindConverter(kDeviceDescription)) : "";
+  const std::string box = DeviceBoxText(text, status, HintAudience::WindowsWindow, reason);
+  MessageBoxW(nullptr, Widen(box).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }
 
 void ShowDefaultErrorBox(HWND owner, const std::string& text) {

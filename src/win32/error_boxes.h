@@ -14,6 +14,7 @@ std::wstring Widen(const std::string& text);
 std::wstring ApplicationTitle();
 
 // The device link's box: title "Error", error icon, one OK, modal for the whole program.
+// The device link's text first, then what to do and what the device tree says.
 void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 
 // The box for an error that escapes a handler: the text and a full stop, the

@@ -10,3 +10,5 @@
 #define IDC_BUTTON2 103
 #define IDC_PROGRESSBAR1 104
 #define IDC_BITBTN1 105
+// The status area below the progress bar: no tab stop, and clicks pass through to the window.
+#define IDC_STATUS 106

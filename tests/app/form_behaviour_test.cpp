@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,7 @@ class FakeView : public FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
   void ShowWarning(const std::string& text) override { Box("warning: " + text); }
+  void SetStatusText(const std::string& text) override { status.push_back(text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
@@ -76,6 +78,7 @@ class FakeView : public FormView {
   std::optional<std::filesystem::path> answer;
   bool dialog_fails = false;
   std::vector<std::string> log;
+  std::vector<std::string> status;
   bool closed = false;
   // Runs inside a box, as a user would act while it is shown.
   std::function<void()> in_box;
@@ -218,8 +221,8 @@ TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
       std::promise<void> stopped;
       view.Post([&] {
         form.Stop();
-        stopped.set_value();
-        // After Stop the user opens File, and its box stays open.
+        // After Stop the user opens File, and its box stays open. Queued before the worker
+        // goes on, so that it comes before the transfer's end.
         view.Post([&] {
           view.dialog_fails = true;
           view.in_box = [&] {
@@ -228,6 +231,7 @@ TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
           };
           form.ChooseFile();
         });
+        stopped.set_value();
       });
       stopped.get_future().wait();
     }
@@ -313,6 +317,92 @@ TEST_F(FormBehaviourTest, EmptyNameFieldDoesNothing) {
   EXPECT_FALSE(form.TransferRunning());
   EXPECT_TRUE(fake::calls.empty());
   EXPECT_EQ(view.buttons, ButtonsState::Idle);
+}
+
+// The status area over a whole session: the name while idle, the progress, the result
+// until the next action.
+// The status area over a whole session: the name while idle, the progress, the result
+// until the next action.
+TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
+  const Bytes data = Choose(4 * kBlock);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+  form.PresenceChanged(Presence::Attached);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached");
+
+  view.status.clear();
+  AtWrite(kFirstDataWrite + 1, [&] { form.Stop(); });
+  Transmit();
+  EXPECT_EQ(view.status.front(), "Opening the converter «USB <-> Serial»…");
+  const auto shown = [&](const std::string& start) {
+    return std::any_of(view.status.begin(), view.status.end(), [&](const std::string& s) { return s.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(shown("Sending «track01 »\n 25%  32.0 of 128.0 KiB"));
+  EXPECT_TRUE(shown("Sending «track01 »\n 50%  64.0 of 128.0 KiB"));
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+
+  // The result stays over a change of the converter; the next edit of the name ends it.
+  form.PresenceChanged(Presence::Absent);
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+  view.name = u"Hello";
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(),
+            "Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> Serial»: not attached");
+
+  fake::on_write = nullptr;
+  view.name = u"track01.mp3";
+  Transmit();
+  EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 131,072 bytes in ", 0), 0u) << view.status.back();
+
+  // A file error, and an empty name, which sends nothing and leaves the status idle.
+  view.answer = dir.path() / "missing.mp3";
+  form.ChooseFile();
+  Transmit();
+  EXPECT_EQ(view.status.back(), "Not sent: the file was not found");
+  view.name.clear();
+  form.Transmit();
+  EXPECT_FALSE(form.TransferRunning());
+  EXPECT_EQ(view.status.back(), "Not sent: the file was not found");  // Transmit did nothing at all
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(),
+            "Type a name or choose a file: with the name field empty, Transmit does nothing\nConverter «USB <-> "
+            "Serial»: not attached");
+}
+
+// A file dropped onto the window or named on the command line is chosen as with File; not
+// while a transfer runs.
+TEST_F(FormBehaviourTest, AFileGivenOtherwiseIsChosenAsWithFile) {
+  const Bytes data = expected::Pattern(1000, 3);
+  const std::filesystem::path song = dir.Write(std::filesystem::path(u"Песня 02.mp3"), data);
+  form.UseFile(song);
+  EXPECT_EQ(form.ChosenFilePath, song);
+  EXPECT_EQ(view.name, u"Песня 02.mp3");
+  EXPECT_EQ(view.status.back(), "Name on the device: «Песня 02»");
+
+  Choose(4 * kBlock);
+  AtWrite(kFirstDataWrite, [&] { form.UseFile(song); });
+  Transmit();
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / "track01.mp3");
+  EXPECT_EQ(view.name, u"track01.mp3");
+}
+
+
+TEST(FormStatus, ProgressFromTheClock) {
+  FakeView view;
+  double now = 100;
+  FormStatus status(view, [&now] { return now; });
+  status.TransferStarted(u"Песня длинная.mp3");
+  status.ProgressStarted(4 << 20);
+  now += 10;
+  status.Progress(1 << 20);
+  EXPECT_EQ(view.status.back(), "Sending «Песня дл»\n 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:30 left");
+  now += 30;
+  status.Progress(4 << 20);
+  status.TransferEnded(TransferResult::Completed);
+  EXPECT_EQ(view.status.back(), "Sent «Песня дл»: 4,194,304 bytes in 40.0 s");
+  const size_t shown = view.status.size();
+  status.Progress(4 << 20);
+  status.PresenceChanged(Presence::Unknown);
+  EXPECT_EQ(view.status.size(), shown);  // nothing new to show
 }
 
 TEST(ApplicationTitle, FromTheProgramFilesName) {

@@ -3,6 +3,7 @@ behind the real libftdi1. ZAGRUZCHIK_PROGRAM, EMULATED_FTDI_DIR and ZAGRUZCHIK_U
 the program, the emulated chip and the window's layout file are."""
 
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -12,10 +13,16 @@ from desktop_session import Desktop, wait_for
 PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
 CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
 UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
+SCREENSHOTS = os.environ.get("ZAGRUZCHIK_SCREENSHOTS", "")
 PINGER = os.environ.get("ZAGRUZCHIK_NET_WM_PING", "")
 
 NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
 NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
+# The last paragraph of a device box: what the bus says about the converter, in the
+# design's Russian (the desktop's locale is C.UTF-8, which names no language).
+NONE_ATTACHED = "Система сообщает: ни один преобразователь FTDI не подключён."
+NO_PERMISSION = "Система сообщает: этому пользователю нельзя открыть преобразователь (нет прав)."
+HELD = "Система сообщает: этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа."
 BLOCK = expected_stream.BLOCK
 HEADER = len(expected_stream.header("", 0))
 # The bound on the window's answer to an event: generous for a busy machine, and far
@@ -106,20 +113,22 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(again[-len(expected_stream.TRAILER):], expected_stream.TRAILER)
 
     def test_device_faults_at_open_show_the_box_and_send_nothing(self):
-        # The fault, the box's text, and libftdi's diagnostic on standard error.
-        cases = [("absent", NOT_FOUND, None),
-                 ("refuse", NOT_OPENED, "libftdi: libusb_open() failed"),
-                 ("busy", NOT_OPENED, "libftdi: unable to claim usb device")]
+        # The fault, the box's first and last paragraphs, and libftdi's diagnostic on standard error.
+        cases = [("absent", NOT_FOUND, NONE_ATTACHED, None),
+                 ("refuse", NOT_OPENED, NO_PERMISSION, "libftdi: libusb_open() failed"),
+                 ("busy", NOT_OPENED, HELD, "libftdi: unable to claim usb device")]
         path = self.make_file("track01.mp3", pattern(1000))
-        for fault, text, diagnostic in cases:
+        for fault, text, reason, diagnostic in cases:
             with self.subTest(fault=fault):
                 desktop = self.desktop(fault=fault)
                 desktop.choose_file(path)
                 desktop.press("Button1")
-                self.assertEqual(desktop.read_box(), text)
+                paragraphs = desktop.read_box().split("\n\n")
+                self.assertEqual((paragraphs[0], paragraphs[-1]), (text, reason))
+                self.assertEqual(len(paragraphs), 3, paragraphs)  # the hint between them
                 # Idle and usable: Transmit tries again and meets the same fault.
                 desktop.press("Button1")
-                self.assertEqual(desktop.read_box(), text)
+                self.assertEqual(desktop.read_box().split("\n\n")[0], text)
                 self.assertEqual(desktop.received(), b"")
                 if diagnostic:
                     self.assertIn("zagruzchik: FT_OpenEx: " + diagnostic, desktop.stderr())
@@ -139,7 +148,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(desktop.received(), stream[:arrived])
         # Nothing more goes out, and the next Transmit finds no device.
         desktop.press("Button1")
-        self.assertEqual(desktop.read_box(), NOT_FOUND)
+        paragraphs = desktop.read_box().split("\n\n")
+        self.assertEqual((paragraphs[0], paragraphs[-1]), (NOT_FOUND, NONE_ATTACHED))
         self.assertEqual(desktop.received(), stream[:arrived])
 
     def test_stalled_device_ends_the_transfer_with_the_box(self):
@@ -221,6 +231,65 @@ class EndToEnd(unittest.TestCase):
                 else:
                     self.assertEqual(desktop.read_box(), stalled(3 * BLOCK + 5000, len(data)))
                 desktop.close()
+
+
+    def test_status_area_follows_the_converter_and_the_uploads(self):
+        """Photographs the window idle, sending, stopped, after a success and with an error, and
+        checks that the status area changes as the emulated chip is unplugged and plugged in."""
+        data = pattern(1024 * 1024, seed=4)  # about 11 s at the line rate
+        path = self.make_file("track01.mp3", data)
+        unplugged = os.path.join(self.files.name, "unplugged")
+        os.environ["EMULATED_FTDI_UNPLUGGED"] = unplugged
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_UNPLUGGED", None)
+        desktop = self.desktop(paced=True)
+        shots = SCREENSHOTS or desktop.work
+        os.makedirs(shots, exist_ok=True)
+
+        def shot(name, area="420x300+150+70"):
+            """The window and what stands over it, as a user sees it."""
+            target = os.path.join(shots, f"status-{name}.png")
+            desktop.x("import", "-window", "root", "-crop", area, "+repage", target)
+            return target
+
+        def status_pixels():
+            """The status area's pixels, below the progress bar (bar: 40, 112, 233 x 16)."""
+            return subprocess.run(["import", "-window", desktop.window, "-crop", "290x50+40+132", "+repage", "rgb:-"],
+                                  env=desktop.env, capture_output=True, stdin=subprocess.DEVNULL).stdout
+
+        desktop.choose_file(path)
+        desktop.clear_selection()
+        attached = wait_for("a first look at the bus", status_pixels)
+        shot("idle")
+        # Unplugged and plugged in again: the status area changes and changes back.
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        shot("unplugged")
+        os.remove(unplugged)
+        wait_for("the status area to say the converter is back", lambda: status_pixels() == attached)
+
+        header = expected_stream.header("track01.mp3", len(data))
+        desktop.press("Button1")
+        wait_for("the data to flow", lambda: desktop.received_size() > len(header) + 3 * 32768)
+        shot("sending")
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(1)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("stopped")
+
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("sent")
+        first = len(desktop.received()) - len(header) - len(data) - len(expected_stream.TRAILER)
+        self.assertEqual(desktop.received()[first:], expected_stream.stream("track01.mp3", data))
+
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        desktop.press("Button1")
+        desktop.find_window("Error")
+        shot("error", "760x440+40+50")  # the box is wider than the window
 
 
 if __name__ == "__main__":

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
 
   if (argc == 3) {
     const std::optional<double> round_trip = pinger.Ping(timeout);
+    XCloseDisplay(display);
     if (!round_trip) return 1;
     std::printf("%.3f\n", *round_trip);
     return 0;

@@ -10,6 +10,7 @@
 #include "open_dialog.h"
 #include "qt_test_support.h"
 #include "temp_dir.h"
+#include "translations.h"
 
 class StartUpTest : public QObject {
   Q_OBJECT
@@ -24,7 +25,11 @@ class StartUpTest : public QObject {
     QCOMPARE(watcher.boxes.size(), 2);
     const SeenBox& device = watcher.boxes[0];
     QCOMPARE(device.title, QString("Error"));
-    QCOMPARE(device.text, QString("Open_USB_Device_By_Device_Description - Device Not Found...."));
+    // The device link's text first, then what to do.
+    QCOMPARE(device.text, QString("Open_USB_Device_By_Device_Description - Device Not Found....\n\nIs the device "
+                                  "plugged in and switched on? Only a converter with the USB description \"USB <-> "
+                                  "Serial\" is used; 'zagruzchik-send --list' in a terminal shows the descriptions of "
+                                  "those attached."));
     QCOMPARE(device.icon, QMessageBox::Critical);
     QCOMPARE(device.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(device.ok_is_default);
@@ -39,7 +44,7 @@ class StartUpTest : public QObject {
   }
 
   // The real dialog: it starts in the XDG music folder, takes a name that does not exist
-  // as typed, and offers the last choice again.
+  // as typed, offers the last choice again, and remembers its folder across restarts.
   void openDialog() {
     TempDir config;
     const QString music = QString::fromStdString((config.path() / "Музыка").string());
@@ -79,13 +84,40 @@ class StartUpTest : public QObject {
     type_name.clear();
     QCOMPARE(open.Execute(nullptr), std::nullopt);
 
-    QCOMPARE(seen.size(), 2);
+    // After a restart (a new dialog), the first dialog starts in the last choice's folder,
+    // kept in the settings file.
+    const QString album = music + "/Альбом";
+    QVERIFY(QDir().mkpath(album));
+    type_name = album + "/track02.mp3";
+    QCOMPARE(FileOpenDialog().Execute(nullptr), std::optional<QString>(type_name));
+    type_name.clear();
+    QCOMPARE(FileOpenDialog().Execute(nullptr), std::nullopt);
+    QVERIFY(std::filesystem::exists(config.path() / "zagruzchik" / "zagruzchik.conf"));
+
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[3].directory, album);
     QCOMPARE(seen[0].directory, music);
     QCOMPARE(seen[0].filter, QString("Файлы mp3 (*.mp3)"));
     QCOMPARE(seen[0].suffix, QString());
     QCOMPARE(seen[0].mode, QFileDialog::AnyFile);
     QCOMPARE(seen[1].selected, QStringList{music + "/track01"});
     qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  void programLanguage_data() {
+    QTest::addColumn<QStringList>("ui_languages");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Russian") << QStringList{"ru-RU", "ru-Cyrl-RU", "ru"} << "ru";
+    QTest::newRow("English") << QStringList{"en-GB", "en-Latn-GB", "en"} << "en";
+    QTest::newRow("none set") << QStringList{"C"} << "ru";
+    QTest::newRow("another language") << QStringList{"de-DE", "de-Latn-DE", "de"} << "en";
+    QTest::newRow("German, then Russian") << QStringList{"de", "ru", "en"} << "ru";
+  }
+
+  void programLanguage() {
+    QFETCH(QStringList, ui_languages);
+    QFETCH(QString, language);
+    QCOMPARE(ProgramLanguage(ui_languages), language);
   }
 
   void scaling_data() {

@@ -1,5 +1,9 @@
 // The main window with the driver-call test double: its controls, File, Transmit, Stop,
 // a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -177,6 +181,53 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Edit1->text(), name);
   }
 
+  // A file dropped onto the window, or named on the command line, is chosen as with File.
+  void fileDroppedOrGivenAsArgument_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("dropped") << "drop" << 1 << true;
+    QTest::newRow("on the command line") << "argument" << 1 << true;
+    QTest::newRow("two dropped") << "drop" << 2 << false;
+    QTest::newRow("a web address dropped") << "drop web" << 1 << false;
+    QTest::newRow("no argument") << "argument" << 0 << false;
+  }
+
+  void fileDroppedOrGivenAsArgument() {
+    QFETCH(QString, how);
+    QFETCH(int, files);
+    QFETCH(bool, chosen);
+    const Bytes data = expected::Pattern(5000, 7);
+    const QString path = QString::fromStdString(dir_.Write("Песня 02.mp3", data).string());
+    QList<QUrl> urls;
+    for (int i = 0; i < files; ++i)
+      urls << (how == "drop web" ? QUrl("https://example.org/a.mp3") : QUrl::fromLocalFile(path));
+    if (how == "argument") {
+      QStringList arguments{"zagruzchik"};
+      for (const QUrl& url : urls) arguments << url.toLocalFile();
+      form_->UseFileArgument(arguments);
+    } else {
+      QMimeData mime;
+      mime.setUrls(urls);
+      QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(form_.get(), &enter);
+      QCOMPARE(enter.isAccepted(), chosen);
+      QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(form_.get(), &drop);
+    }
+    QCOMPARE(dialog_->shown, 0);
+    if (!chosen) {
+      QVERIFY(form_->Behaviour.ChosenFilePath.empty());
+      QCOMPARE(form_->Edit1->text(), QString());
+      return;
+    }
+    QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
+    QCOMPARE(form_->Edit1->text(), QString("Песня 02.mp3"));
+    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «Песня 02»"), qPrintable(form_->StatusArea->text()));
+    QVERIFY(Transmit());
+    QCOMPARE(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
+  }
+
   // The name edited by hand after the choice names the stream; the chosen file is sent.
   void transmitSendsTheChosenFileAndReturnsToIdle() {
     const Bytes data = Choose(2 * kBlock + 4464);
@@ -297,6 +348,55 @@ class WindowTest : public QObject {
       QVERIFY(fake::calls.empty());
       QVERIFY(form_->Button1->isEnabled() && !form_->BitBtn1->isEnabled());
     }
+  }
+
+  // The status area below the bar: the name as typed, the converter, the progress and the
+  // result until the next action; a click on it is a click on the surface.
+  void statusArea() {
+    QLabel* area = form_->StatusArea;
+    QVERIFY(area->isVisible());
+    QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+    const QRect place(area->mapTo(form_.get(), QPoint(0, 0)), area->size());
+    QVERIFY2(place.top() > 128 && form_->rect().contains(place) && place.height() >= 3 * area->fontMetrics().height(),
+             qPrintable(QString("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+    QCOMPARE(area->text(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
+
+    form_->Behaviour.PresenceChanged(Presence::Attached);
+    form_->Edit1->setFocus();
+    QTest::keyClicks(form_->Edit1, "Hel");
+    QCOMPARE(area->text(), QString("Name on the device: «        » (nothing of the name is left: its last four "
+                                   "characters never reach the device)\nConverter «USB <-> Serial»: attached"));
+    QTest::keyClicks(form_->Edit1, "lo");
+    QCOMPARE(area->text(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
+                                   "Serial»: attached"));
+
+    // Through the window, as the mouse would: the area lets the click through to the surface.
+    QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, place.topLeft() + QPoint(5, 5));
+    QCOMPARE(form_->Edit1->text(), QString());
+
+    const Bytes data = Choose(3 * kBlock);
+    QString during;
+    fake::on_write = [&](size_t index) {
+      if (index != kFirstDataWrite + 1) return;
+      // The first block's progress was posted before this, and is shown by now.
+      OnWindowThread(form_.get(), [&] {
+        during = area->text();
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+      });
+    };
+    QVERIFY(Transmit());
+    QVERIFY2(during.startsWith("Sending «track01 »\n 33%  32.0 of 96.0 KiB"), qPrintable(during));
+    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    form_->Behaviour.PresenceChanged(Presence::Absent);  // no action of the user's: the result stays
+    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+
+    fake::on_write = nullptr;
+    QVERIFY(Transmit());
+    QVERIFY2(area->text().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(area->text()));
+    QTest::keyClick(form_->Edit1, Qt::Key_End);
+    QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
+    QCOMPARE(area->text(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
+                                   "<-> Serial»: not attached"));
   }
 
   void errorFromAHandlerIsShownAndTheWindowGoesOn() {

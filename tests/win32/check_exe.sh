@@ -19,7 +19,7 @@ description=$(file -b "$exe")
 
 dump=$(x86_64-w64-mingw32-objdump -p "$exe")
 dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | sort)
-windows_own="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll"
+windows_own="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll setupapi.dll shell32.dll user32.dll"
 for dll in $dlls; do
   [ "$dll" = ftd2xx.dll ] || [[ " $windows_own " == *" $dll "* ]] || fail "$exe needs $dll"
 done

@@ -74,9 +74,11 @@ std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_na
   return search.found;
 }
 
-Program::Program(const std::filesystem::path& folder, const std::map<std::wstring, std::wstring>& environment) {
+Program::Program(const std::filesystem::path& folder, const std::map<std::wstring, std::wstring>& environment,
+                 const std::wstring& arguments) {
   for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
   std::wstring command = L"\"" + (folder / L"Zagruzchik.exe").wstring() + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,

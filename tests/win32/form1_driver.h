@@ -38,8 +38,10 @@ struct Box {
 
 class Program {
  public:
-  // Starts folder\Zagruzchik.exe with these environment variables added.
-  Program(const std::filesystem::path& folder, const std::map<std::wstring, std::wstring>& environment);
+  // Starts folder\Zagruzchik.exe with these environment variables added and arguments
+  // after the program's name on its command line.
+  Program(const std::filesystem::path& folder, const std::map<std::wstring, std::wstring>& environment,
+          const std::wstring& arguments = L"");
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

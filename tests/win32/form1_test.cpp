@@ -21,6 +21,12 @@ using Environment = std::map<std::wstring, std::wstring>;
 constexpr size_t kBlock = 32768;
 constexpr size_t kHeader = 256 + 8 + 4;
 
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 std::wstring Stalled(size_t sent, size_t length) {
   return L"The device stopped taking data after " + std::to_wstring(sent) + L" of " + std::to_wstring(length) +
          L" bytes. Check the device and its cable, then send the file again.";
@@ -145,6 +151,22 @@ TEST_F(Form1Test, WindowAsDesigned) {
   ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui));
   EXPECT_EQ(gui.hwndFocus, program.Control(IDC_BUTTON1));
 
+  // The status area: below the bar inside the client area, no tab stop, clicks pass through.
+  const HWND status = program.Control(IDC_STATUS);
+  EXPECT_FALSE(GetWindowLongW(status, GWL_STYLE) & (WS_TABSTOP | SS_NOTIFY));
+  RECT status_rect, bar_rect;
+  GetWindowRect(status, &status_rect);
+  GetWindowRect(program.Control(IDC_PROGRESSBAR1), &bar_rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&status_rect), 2);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&bar_rect), 2);
+  EXPECT_GT(status_rect.top, bar_rect.bottom);
+  EXPECT_LE(status_rect.bottom, client.bottom);
+  EXPECT_LE(status_rect.right, client.right);
+  EXPECT_EQ(Text(status), L"Type a name or choose a file: with the name field empty, Transmit does nothing\r\n"
+                          L"Converter «USB <-> Serial»: not attached");
+  // The controls' extent, not the status area's, sets the scroll range: no bars as designed.
+  EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL));
+
   const HWND bar = program.Control(IDC_PROGRESSBAR1);
   EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
   EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
@@ -262,6 +284,54 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
   }
 }
 
+// The status area: the name the device will show as it is typed, the progress, the result
+// until the next action.
+TEST_F(Form1Test, StatusAreaStates) {
+  Put("long track.mp3", 20 * kBlock);
+  Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"}}));
+  ASSERT_TRUE(program.Form());
+  const HWND status = program.Control(IDC_STATUS);
+  program.ChooseFile((dir_.path() / "long track.mp3").wstring());
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Name on the device: «long tra» (cut to 8 characters)\r\n"); }))
+      << Narrow(Text(status));
+  // Typed: each key changes the preview.
+  const HWND edit = program.Control(IDC_EDIT1);
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  for (wchar_t c : std::wstring(L"Hello")) SendMessageW(edit, WM_CHAR, c, 1);
+  EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «H       » («ello» at the end is dropped)")) << Narrow(Text(status));
+
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"long track.mp3"));
+  program.Click(IDC_BUTTON1);
+  EXPECT_TRUE(WaitFor([&] { return Text(status).find(L"%  ") != std::wstring::npos; })) << Narrow(Text(status));
+  EXPECT_TRUE(Text(status).starts_with(L"Sending «long tra»\r\n")) << Narrow(Text(status));
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + 2 * kBlock; }));
+  program.Click(IDC_BITBTN1);
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Stopped after "); })) << Narrow(Text(status));
+  EXPECT_NE(Text(status).find(L" of 655,360 bytes (the device received an incomplete file)"), std::wstring::npos)
+      << Narrow(Text(status));
+
+  Put("short.mp3", 1000);
+  program.ChooseFile((dir_.path() / "short.mp3").wstring());
+  program.Click(IDC_BUTTON1);
+  EXPECT_TRUE(WaitFor([&] { return Text(status).starts_with(L"Sent «short   »: 1,000 bytes in "); })) << Narrow(Text(status));
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"other.mp3"));  // the next action ends the result
+  EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
+}
+
+// "Zagruzchik.exe FILE" starts with FILE chosen, as with File.
+TEST_F(Form1Test, FileOnTheCommandLine) {
+  const Bytes data = Put(u8"Музыка/Песня 02.mp3", 5000);
+  Program program(app_, Env(), L"\"" + (dir_.path() / u8"Музыка/Песня 02.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"Песня 02.mp3");
+  EXPECT_TRUE(Text(program.Control(IDC_STATUS)).starts_with(L"Name on the device: «Песня 02»"))
+      << Narrow(Text(program.Control(IDC_STATUS)));
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_EQ(Captured(), expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
+}
+
 // A device that stops taking data: left alone, the box comes after five seconds without
 // progress; Stop during the stall ends the data at the next write time-out, and the trailer
 // cannot go out either. Both end with the device closed, nothing more sent and the window
@@ -336,7 +406,9 @@ TEST_F(Form1Test, DeviceFailuresAreShown) {
     size_t bytes_received;
   } cases[] = {
       {{{L"ZAGRUZCHIK_STANDIN_DESCRIPTION", L"Some Other Device"}},
-       L"Open_USB_Device_By_Device_Description - Device Not Found....",
+       L"Open_USB_Device_By_Device_Description - Device Not Found....\n\nIs the device plugged in and switched on? "
+       L"Only a converter with the USB description \"USB <-> Serial\" is used, through FTDI's driver: install it if "
+       L"Windows lists the converter without it.\n\nThe system reports: no FTDI converter is attached.",
        0},
       {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_Write#4=4"}},
        L"FT_Write - General IO Error...\nThe file was not sent completely (32768 of 70000 bytes reached the "

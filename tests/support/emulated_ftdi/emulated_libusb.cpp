@@ -17,6 +17,9 @@
 //                            "baudrate value=0x8003 index=0x0000" (as the chip saw them)
 //   EMULATED_FTDI_PACED    1: bulk writes take as long as the bytes need on the line at the
 //                          configured baud rate, 10 bits a byte
+//   EMULATED_FTDI_UNPLUGGED  while the file it names exists ("%s" as above), the chip is off
+//                          the bus (looked at on every call, so that a test can plug and
+//                          unplug it)
 //   EMULATED_FTDI_FAULT    absent    no such chip on the bus
 //                          refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
 //                          busy      another program holds the interface: no kernel driver
@@ -65,6 +68,7 @@ struct Settings {
   std::string output;
   std::string log;
   std::string fault_text;
+  std::string unplugged;
   bool paced = false;
   Fault fault = Fault::None;
   uint64_t fault_after = 0;
@@ -114,6 +118,7 @@ Settings ReadSettings(const std::string& serial) {
   s.output = ForChip(Env("EMULATED_FTDI_OUTPUT"), serial);
   s.log = ForChip(Env("EMULATED_FTDI_LOG"), serial);
   s.paced = std::string(Env("EMULATED_FTDI_PACED")) == "1";
+  s.unplugged = ForChip(Env("EMULATED_FTDI_UNPLUGGED"), serial);
   const char* own = std::getenv(("EMULATED_FTDI_FAULT_" + serial).c_str());
   s.fault_text = own != nullptr ? own : Env("EMULATED_FTDI_FAULT");
   const std::string& f = s.fault_text;
@@ -197,7 +202,11 @@ void Log(const Chip& chip, const std::string& line) {
   WriteAll(chip.log_fd, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-bool Present(const Chip& chip) { return chip.settings.fault != Fault::Absent && !chip.vanished; }
+bool Present(const Chip& chip) {
+  const std::string& unplugged = chip.settings.unplugged;
+  return chip.settings.fault != Fault::Absent && !chip.vanished &&
+         (unplugged.empty() || access(unplugged.c_str(), F_OK) != 0);
+}
 
 void AttachKernelDriver(Chip& chip) {
   if (!chip.detached_by_claim) return;
@@ -459,6 +468,14 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
   std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
   return LIBUSB_ERROR_TIMEOUT;
 }
+
+// No hotplug events: the window looks at the bus from time to time instead.
+int libusb_has_capability(uint32_t) { return 0; }
+int libusb_hotplug_register_callback(libusb_context*, int, int, int, int, int, libusb_hotplug_callback_fn, void*,
+                                     libusb_hotplug_callback_handle*) {
+  return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+void libusb_hotplug_deregister_callback(libusb_context*, libusb_hotplug_callback_handle) {}
 
 // libftdi1's asynchronous calls, which neither the program nor the tests use.
 libusb_transfer* libusb_alloc_transfer(int) { return nullptr; }

@@ -1,0 +1,22 @@
+// What to do after a device error, keyed on the driver's status: one source for the
+// command line's hints and the windows' boxes. Through Tr: the windows show them in the
+// user's language, the command line in English.
+#pragma once
+
+#include <string>
+
+#include "ftd2xx_calls.h"
+#include "status_text.h"
+
+enum class HintAudience { CommandLine, LinuxWindow, WindowsWindow };
+
+// One paragraph, or "" when there is nothing to add to the box's own text.
+std::string DeviceErrorHint(FT_STATUS status, HintAudience audience);
+
+// What the system's device list says about the converter, for a box about a device that
+// was not found; "" when that adds nothing (attached by now, or not known).
+std::string PresenceReason(Presence presence);
+
+// The box's text: the design's text first and unchanged, then the hint and the system's
+// reason, each a paragraph of its own.
+std::string DeviceBoxText(const std::string& text, FT_STATUS status, HintAudience audience, const std::string& reason);

@@ -1,0 +1,55 @@
+// Which text the window's status area shows when: while idle the name the device will show
+// and whether the converter is attached, during an upload its progress, after it the
+// result until the next action (an edit of the name, a file chosen, Transmit).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "file_layer.h"
+#include "form_view.h"
+#include "status_text.h"
+#include "transfer.h"
+
+class FormStatus {
+ public:
+  // Seconds on a steady clock.
+  using Clock = std::function<double()>;
+  explicit FormStatus(FormView& view, Clock clock = SteadySeconds);
+
+  // The name field's text changed: typed, set by File, emptied by a click.
+  void NameEdited(const std::u16string& name);
+  // File chose a file; name: the name field's text afterwards.
+  void FileChosen(const std::u16string& name);
+  void PresenceChanged(Presence presence);
+
+  // An upload of name starts; the converter is being opened.
+  void TransferStarted(const std::u16string& name);
+  // The stream starts: the file has total bytes.
+  void ProgressStarted(uint64_t total);
+  // sent data bytes have reached the device.
+  void Progress(uint64_t sent);
+  void TransferEnded(TransferResult result);
+  // The upload ended with a file error.
+  void TransferFailed(FileErrorKind kind);
+
+  Presence presence() const { return presence_; }
+
+  static double SteadySeconds();
+
+ private:
+  enum class Phase { Idle, Opening, Sending, Result };
+  void Show();
+
+  FormView& view_;
+  Clock clock_;
+  Phase phase_ = Phase::Idle;
+  std::u16string name_;
+  Presence presence_ = Presence::Unknown;
+  TransferOutcome outcome_;
+  double started_ = 0;
+  std::string shown_;
+  bool anything_shown_ = false;
+};

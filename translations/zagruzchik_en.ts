@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>FileOpenDialog</name>
+    <message>
+        <source>Файлы mp3</source>
+        <translation>MP3 files</translation>
+    </message>
+</context>
+<context>
+    <name>Hint</name>
+    <message>
+        <source>this user may not open the converter (no permission)</source>
+        <translation>this user may not open the converter (no permission)</translation>
+    </message>
+    <message>
+        <source>this user may open the converter, so another program probably holds it</source>
+        <translation>this user may open the converter, so another program probably holds it</translation>
+    </message>
+    <message>
+        <source>Is the device plugged in and switched on?</source>
+        <translation>Is the device plugged in and switched on?</translation>
+    </message>
+    <message>
+        <source>If its converter has another USB description, &apos;zagruzchik-send --list&apos; shows it; give that one with --description.</source>
+        <translation>If its converter has another USB description, &apos;zagruzchik-send --list&apos; shows it; give that one with --description.</translation>
+    </message>
+    <message>
+        <source>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used; &apos;zagruzchik-send --list&apos; in a terminal shows the descriptions of those attached.</source>
+        <translation>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used; &apos;zagruzchik-send --list&apos; in a terminal shows the descriptions of those attached.</translation>
+    </message>
+    <message>
+        <source>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used, through FTDI&apos;s driver: install it if Windows lists the converter without it.</source>
+        <translation>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used, through FTDI&apos;s driver: install it if Windows lists the converter without it.</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: another program holds it. Close it (a terminal on the converter&apos;s COM port, another copy of this one) and press Transmit again.</source>
+        <translation>The device is there but could not be opened: another program holds it. Close it (a terminal on the converter&apos;s COM port, another copy of this one) and press Transmit again.</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: this user may lack the permission (install the udev rule, see the README, then plug the device in again), or another program holds it.</source>
+        <translation>The device is there but could not be opened: this user may lack the permission (install the udev rule, see the README, then plug the device in again), or another program holds it.</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows which.</source>
+        <translation>&apos;zagruzchik-send --list&apos; shows which.</translation>
+    </message>
+    <message>
+        <source>Close the other program (a terminal on /dev/ttyUSB0, another copy of this one) and press Transmit again.</source>
+        <translation>Close the other program (a terminal on /dev/ttyUSB0, another copy of this one) and press Transmit again.</translation>
+    </message>
+    <message>
+        <source>no FTDI converter is attached</source>
+        <translation>no FTDI converter is attached</translation>
+    </message>
+    <message>
+        <source>the FTDI converters attached have other descriptions</source>
+        <translation>the FTDI converters attached have other descriptions</translation>
+    </message>
+    <message>
+        <source>an FTDI converter is attached, but this user may not open it to read its description</source>
+        <translation>an FTDI converter is attached, but this user may not open it to read its description</translation>
+    </message>
+    <message>
+        <source>The system reports: %1.</source>
+        <translation>The system reports: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Number</name>
+    <message>
+        <source>%1.%2</source>
+        <comment>a number with one decimal</comment>
+        <translation>%1.%2</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <comment>thousands separator</comment>
+        <translation>,</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>%1 MiB/s</source>
+        <translation>%1 MiB/s</translation>
+    </message>
+    <message>
+        <source>%1 KiB/s</source>
+        <translation>%1 KiB/s</translation>
+    </message>
+    <message>
+        <source>%1 B/s</source>
+        <translation>%1 B/s</translation>
+    </message>
+    <message>
+        <source>%1 of %2 MiB</source>
+        <translation>%1 of %2 MiB</translation>
+    </message>
+    <message>
+        <source>%1 of %2 KiB</source>
+        <translation>%1 of %2 KiB</translation>
+    </message>
+    <message>
+        <source>%1 of %2 B</source>
+        <translation>%1 of %2 B</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>Opening the converter %1…</source>
+        <translation>Opening the converter %1…</translation>
+    </message>
+    <message>
+        <source>Sending %1</source>
+        <translation>Sending %1</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>the file was not found</translation>
+    </message>
+    <message>
+        <source>its folder was not found</source>
+        <translation>its folder was not found</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>too many files are open</translation>
+    </message>
+    <message>
+        <source>this user may not read the file</source>
+        <translation>this user may not read the file</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>the file could not be read</source>
+        <translation>the file could not be read</translation>
+    </message>
+    <message>
+        <source>Type a name or choose a file: with the name field empty, Transmit does nothing</source>
+        <translation>Type a name or choose a file: with the name field empty, Transmit does nothing</translation>
+    </message>
+    <message>
+        <source>nothing of the name is left: its last four characters never reach the device</source>
+        <translation>nothing of the name is left: its last four characters never reach the device</translation>
+    </message>
+    <message>
+        <source>%1 at the end is dropped</source>
+        <translation>%1 at the end is dropped</translation>
+    </message>
+    <message>
+        <source>cut to 8 characters</source>
+        <translation>cut to 8 characters</translation>
+    </message>
+    <message>
+        <source>«?» for characters the device cannot show</source>
+        <translation>«?» for characters the device cannot show</translation>
+    </message>
+    <message>
+        <source>Name on the device: %1</source>
+        <translation>Name on the device: %1</translation>
+    </message>
+    <message>
+        <source>Converter %1: not attached</source>
+        <translation>Converter %1: not attached</translation>
+    </message>
+    <message>
+        <source>Converter %1: not attached (an FTDI converter with another description is)</source>
+        <translation>Converter %1: not attached (an FTDI converter with another description is)</translation>
+    </message>
+    <message>
+        <source>An FTDI converter is attached, but this user may not open it</source>
+        <translation>An FTDI converter is attached, but this user may not open it</translation>
+    </message>
+    <message>
+        <source>Converter %1: attached</source>
+        <translation>Converter %1: attached</translation>
+    </message>
+    <message>
+        <source>Cut short after %1 of %2 bytes: %3 (the device received an incomplete file)</source>
+        <translation>Cut short after %1 of %2 bytes: %3 (the device received an incomplete file)</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+    <message>
+        <source>Sent %1: %2 bytes in %3</source>
+        <translation>Sent %1: %2 bytes in %3</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 of %2 bytes (the device received an incomplete file)</source>
+        <translation>Stopped after %1 of %2 bytes (the device received an incomplete file)</translation>
+    </message>
+    <message>
+        <source>Not sent: the converter could not be opened or set up</source>
+        <translation>Not sent: the converter could not be opened or set up</translation>
+    </message>
+    <message>
+        <source>Not sent: the file is too large (2 GiB or more)</source>
+        <translation>Not sent: the file is too large (2 GiB or more)</translation>
+    </message>
+    <message>
+        <source>Cut short: the converter failed during the upload (the device received an incomplete file)</source>
+        <translation>Cut short: the converter failed during the upload (the device received an incomplete file)</translation>
+    </message>
+    <message>
+        <source>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</source>
+        <translation>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</translation>
+    </message>
+    <message>
+        <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
+        <translation>Cut short: the device stopped taking data (it received an incomplete file)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Zagruzchik</translation>
+    </message>
+    <message>
+        <source>Передать</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+</TS>

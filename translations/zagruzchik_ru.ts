@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>FileOpenDialog</name>
+    <message>
+        <source>Файлы mp3</source>
+        <translation>Файлы mp3</translation>
+    </message>
+</context>
+<context>
+    <name>Hint</name>
+    <message>
+        <source>this user may not open the converter (no permission)</source>
+        <translation>этому пользователю нельзя открыть преобразователь (нет прав)</translation>
+    </message>
+    <message>
+        <source>this user may open the converter, so another program probably holds it</source>
+        <translation>этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа</translation>
+    </message>
+    <message>
+        <source>Is the device plugged in and switched on?</source>
+        <translation>Подключено ли устройство и включено ли оно?</translation>
+    </message>
+    <message>
+        <source>If its converter has another USB description, &apos;zagruzchik-send --list&apos; shows it; give that one with --description.</source>
+        <translation>Если у его преобразователя другое описание USB, его покажет «zagruzchik-send --list»; укажите его в --description.</translation>
+    </message>
+    <message>
+        <source>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used; &apos;zagruzchik-send --list&apos; in a terminal shows the descriptions of those attached.</source>
+        <translation>Используется только преобразователь с описанием USB «USB &lt;-&gt; Serial»; описания подключённых показывает команда «zagruzchik-send --list» в терминале.</translation>
+    </message>
+    <message>
+        <source>Only a converter with the USB description &quot;USB &lt;-&gt; Serial&quot; is used, through FTDI&apos;s driver: install it if Windows lists the converter without it.</source>
+        <translation>Используется только преобразователь с описанием USB «USB &lt;-&gt; Serial» через драйвер FTDI: установите его, если Windows показывает преобразователь без драйвера.</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: another program holds it. Close it (a terminal on the converter&apos;s COM port, another copy of this one) and press Transmit again.</source>
+        <translation>Устройство подключено, но открыть его не удалось: его заняла другая программа. Закройте её (терминал на COM-порту преобразователя, другую копию этой программы) и снова нажмите «Передать».</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: this user may lack the permission (install the udev rule, see the README, then plug the device in again), or another program holds it.</source>
+        <translation>Устройство подключено, но открыть его не удалось: у этого пользователя может не быть прав (установите правило udev, см. README, затем переподключите устройство), или его заняла другая программа.</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows which.</source>
+        <translation>Что именно, покажет «zagruzchik-send --list».</translation>
+    </message>
+    <message>
+        <source>Close the other program (a terminal on /dev/ttyUSB0, another copy of this one) and press Transmit again.</source>
+        <translation>Закройте другую программу (терминал на /dev/ttyUSB0, другую копию этой программы) и снова нажмите «Передать».</translation>
+    </message>
+    <message>
+        <source>no FTDI converter is attached</source>
+        <translation>ни один преобразователь FTDI не подключён</translation>
+    </message>
+    <message>
+        <source>the FTDI converters attached have other descriptions</source>
+        <translation>у подключённых преобразователей FTDI другие описания</translation>
+    </message>
+    <message>
+        <source>an FTDI converter is attached, but this user may not open it to read its description</source>
+        <translation>преобразователь FTDI подключён, но этому пользователю нельзя открыть его, чтобы прочитать описание</translation>
+    </message>
+    <message>
+        <source>The system reports: %1.</source>
+        <translation>Система сообщает: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Number</name>
+    <message>
+        <source>%1.%2</source>
+        <comment>a number with one decimal</comment>
+        <translation>%1,%2</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <comment>thousands separator</comment>
+        <translation>&#xa0;</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>%1 MiB/s</source>
+        <translation>%1 МиБ/с</translation>
+    </message>
+    <message>
+        <source>%1 KiB/s</source>
+        <translation>%1 КиБ/с</translation>
+    </message>
+    <message>
+        <source>%1 B/s</source>
+        <translation>%1 Б/с</translation>
+    </message>
+    <message>
+        <source>%1 of %2 MiB</source>
+        <translation>%1 из %2 МиБ</translation>
+    </message>
+    <message>
+        <source>%1 of %2 KiB</source>
+        <translation>%1 из %2 КиБ</translation>
+    </message>
+    <message>
+        <source>%1 of %2 B</source>
+        <translation>%1 из %2 Б</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>осталось %1</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 с</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>Opening the converter %1…</source>
+        <translation>Открывается преобразователь %1…</translation>
+    </message>
+    <message>
+        <source>Sending %1</source>
+        <translation>Передаётся %1</translation>
+    </message>
+    <message>
+        <source>the file was not found</source>
+        <translation>файл не найден</translation>
+    </message>
+    <message>
+        <source>its folder was not found</source>
+        <translation>его папка не найдена</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>открыто слишком много файлов</translation>
+    </message>
+    <message>
+        <source>this user may not read the file</source>
+        <translation>этому пользователю нельзя читать файл</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the file could not be read</source>
+        <translation>файл не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>Type a name or choose a file: with the name field empty, Transmit does nothing</source>
+        <translation>Введите имя или выберите файл: с пустым полем имени «Передать» ничего не делает</translation>
+    </message>
+    <message>
+        <source>nothing of the name is left: its last four characters never reach the device</source>
+        <translation>от имени ничего не осталось: последние четыре знака на устройство не попадают</translation>
+    </message>
+    <message>
+        <source>%1 at the end is dropped</source>
+        <translation>%1 в конце отбрасывается</translation>
+    </message>
+    <message>
+        <source>cut to 8 characters</source>
+        <translation>обрезано до 8 знаков</translation>
+    </message>
+    <message>
+        <source>«?» for characters the device cannot show</source>
+        <translation>«?» вместо знаков, которых устройство не покажет</translation>
+    </message>
+    <message>
+        <source>Name on the device: %1</source>
+        <translation>Имя на устройстве: %1</translation>
+    </message>
+    <message>
+        <source>Converter %1: not attached</source>
+        <translation>Преобразователь %1: не подключён</translation>
+    </message>
+    <message>
+        <source>Converter %1: not attached (an FTDI converter with another description is)</source>
+        <translation>Преобразователь %1: не подключён (подключён преобразователь FTDI с другим описанием)</translation>
+    </message>
+    <message>
+        <source>An FTDI converter is attached, but this user may not open it</source>
+        <translation>Преобразователь FTDI подключён, но этому пользователю нельзя его открыть</translation>
+    </message>
+    <message>
+        <source>Converter %1: attached</source>
+        <translation>Преобразователь %1: подключён</translation>
+    </message>
+    <message>
+        <source>Cut short after %1 of %2 bytes: %3 (the device received an incomplete file)</source>
+        <translation>Прервано после %1 из %2 Б: %3 (устройство получило неполный файл)</translation>
+    </message>
+    <message>
+        <source>Not sent: %1</source>
+        <translation>Не передано: %1</translation>
+    </message>
+    <message>
+        <source>Sent %1: %2 bytes in %3</source>
+        <translation>Передано %1: %2 Б за %3</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 of %2 bytes (the device received an incomplete file)</source>
+        <translation>Остановлено после %1 из %2 Б (устройство получило неполный файл)</translation>
+    </message>
+    <message>
+        <source>Not sent: the converter could not be opened or set up</source>
+        <translation>Не передано: преобразователь не удалось открыть или настроить</translation>
+    </message>
+    <message>
+        <source>Not sent: the file is too large (2 GiB or more)</source>
+        <translation>Не передано: файл слишком велик (2 ГиБ или больше)</translation>
+    </message>
+    <message>
+        <source>Cut short: the converter failed during the upload (the device received an incomplete file)</source>
+        <translation>Прервано: преобразователь отказал во время передачи (устройство получило неполный файл)</translation>
+    </message>
+    <message>
+        <source>Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device received an incomplete file)</source>
+        <translation>Прервано после %1 из %2 Б: файл стал короче во время передачи (устройство получило неполный файл)</translation>
+    </message>
+    <message>
+        <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
+        <translation>Прервано: устройство перестало принимать данные (оно получило неполный файл)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Загрузчик</translation>
+    </message>
+    <message>
+        <source>Передать</source>
+        <translation>Передать</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Стоп</translation>
+    </message>
+</context>
+</TS>
