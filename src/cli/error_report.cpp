@@ -6,18 +6,6 @@
 #include "error_hints.h"
 #include "terminal_text.h"
 
-void PrintLines(const std::string& text, const std::string& context) {
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    out += "zagruzchik-send: " + Printable(context + text.substr(start, end - start)) + "\n";
-    start = end + 1;
-  }
-  WriteStandardError(out);
-}
-
-#ifndef _WIN32
 namespace {
 
 // Lines of at most width characters, broken at spaces.
@@ -40,36 +28,44 @@ std::string Wrapped(const std::string& text, size_t width) {
 constexpr size_t kHintWidth = 61;
 
 }  // namespace
-#endif
+
+void PrintLines(const std::string& text, const std::string& context) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    out += "zagruzchik-send: " + Printable(context + text.substr(start, end - start)) + "\n";
+    start = end + 1;
+  }
+  WriteStandardError(out);
+}
 
 std::string HintFor(FT_STATUS status, bool by_serial) {
 #ifdef _WIN32
-  // The vendor's driver has no list of converters to point to.
+  // zagruzchik-send.exe has no --list.
   if (status == FT_DEVICE_NOT_FOUND) {
     return by_serial ? "Is the converter with that serial number plugged in and switched on?"
-                     : "Is the device plugged in and switched on? If its converter\n"
-                       "has another USB description, give that one with --description.";
+                     : "Is the device plugged in and switched on? If its converter has another USB description, "
+                       "give that one with --description.";
   }
   if (status == FT_DEVICE_NOT_OPENED) {
-    return "The device is there but could not be opened: another program\n"
-           "may hold it. End that program, then send again.";
+    return "The device is there but could not be opened: another program may hold it. End that program, then "
+           "send again.";
   }
   return "";
 #else
-  if (by_serial && status == FT_DEVICE_NOT_FOUND) {
-    return "Is the converter with that serial number plugged in and switched\n"
-           "on? 'zagruzchik-send --list' shows the serial numbers of those\n"
-           "attached.";
+  if (status == FT_DEVICE_NOT_FOUND && by_serial) {
+    return "Is the converter with that serial number plugged in and switched on? 'zagruzchik-send --list' shows "
+           "the serial numbers of those attached.";
   }
-  // The same hints as the window's boxes give.
-  return Wrapped(DeviceErrorHint(status, HintAudience::CommandLine), kHintWidth);
+  return DeviceErrorHint(status, HintAudience::CommandLine);
 #endif
 }
 
 void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {
   PrintLines(text, context);
   const std::string hint = HintFor(status, by_serial);
-  if (!hint.empty()) PrintLines(hint, context);
+  if (!hint.empty()) PrintLines(Wrapped(hint, kHintWidth), context);
 }
 
 void PrintWarning(const std::string& text, const std::string& context) { PrintLines(text, context + "warning: "); }

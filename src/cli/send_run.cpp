@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -154,10 +153,8 @@ std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& out
     std::string where;
     if (plan.output) where = *plan.output == "-" ? " to standard output" : " to " + *plan.output;
     const double seconds = outcome.seconds;
-    char short_time[32];
-    std::snprintf(short_time, sizeof short_time, "%.1f s", seconds);
     return "Sent \"" + plan.files[file] + "\" as \"" + NameFieldText(plan.names[file]) + "\"" + where + ": " + sent +
-           " bytes in " + (seconds < 60 ? short_time : progress_text::Duration(seconds)) + " (" +
+           " bytes in " + progress_text::Elapsed(seconds) + " (" +
            progress_text::Rate(seconds > 0 ? outcome.sent / seconds : 0) + ").";
   }
   if (IsStop(outcome.status)) {

@@ -157,7 +157,7 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
       {"device by serial number not found", {"--serial", "A5XK3RJT", "{dir}/t.mp3"},
        [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
-        "shows the serial numbers of those\n"}},
+        "zagruzchik-send: Is the converter with that serial number plugged in and\n", "'zagruzchik-send --list'"}},
       {"empty serial number", {"--serial=", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: The serial number is empty; 'zagruzchik-send --list' shows"}},
       {"serial number longer than the driver takes", {"-s", std::string(50, 'S'), "{dir}/t.mp3"}, nothing, 1,

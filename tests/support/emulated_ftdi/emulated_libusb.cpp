@@ -17,6 +17,9 @@
 //                            "baudrate value=0x8003 index=0x0000" (as the chip saw them)
 //   EMULATED_FTDI_PACED    1: bulk writes take as long as the bytes need on the line at the
 //                          configured baud rate, 10 bits a byte
+//   EMULATED_FTDI_UNPLUGGED  while the file it names exists ("%s" as above), the chip is off
+//                          the bus (looked at on every call, so that a test can plug and
+//                          unplug it)
 //   EMULATED_FTDI_FAULT    absent    no such chip on the bus
 //                          refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
 //                          busy      another program holds the interface: no kernel driver
@@ -25,8 +28,6 @@
 //                          stall:N   after N bytes the chip takes nothing more; a write
 //                                    waits for its time-out (0: for ever)
 //   EMULATED_FTDI_FAULT_<SERIAL>  the same for one chip, in place of EMULATED_FTDI_FAULT
-//   EMULATED_FTDI_UNPLUGGED  while the file it names exists, the chips are off the bus
-//                          (looked at on every call, so that a test can plug and unplug them)
 // A chip's state (bytes received, vanished) lasts for the process and starts afresh when
 // its fault setting or the list of chips changes.
 #include <libusb.h>
@@ -117,9 +118,9 @@ Settings ReadSettings(const std::string& serial) {
   s.output = ForChip(Env("EMULATED_FTDI_OUTPUT"), serial);
   s.log = ForChip(Env("EMULATED_FTDI_LOG"), serial);
   s.paced = std::string(Env("EMULATED_FTDI_PACED")) == "1";
+  s.unplugged = ForChip(Env("EMULATED_FTDI_UNPLUGGED"), serial);
   const char* own = std::getenv(("EMULATED_FTDI_FAULT_" + serial).c_str());
   s.fault_text = own != nullptr ? own : Env("EMULATED_FTDI_FAULT");
-  s.unplugged = Env("EMULATED_FTDI_UNPLUGGED");
   const std::string& f = s.fault_text;
   const auto count = [&](size_t prefix) { return std::strtoull(f.c_str() + prefix, nullptr, 10); };
   if (f == "absent") {
