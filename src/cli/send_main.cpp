@@ -155,6 +155,13 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
   const StopSignals stop_signals(transfer_active);
 #ifndef _WIN32
   const SigpipeIgnored sigpipe_ignored;
+  // Each converter's process must get the stop signals passed on.
+  if (devices.size() > static_cast<size_t>(StopSignals::kMostForwards)) {
+    PrintError(std::to_string(devices.size()) + " converters were chosen; zagruzchik-send sends to at most " +
+               std::to_string(StopSignals::kMostForwards) +
+               " at once.\nGive some of them with --serial, and the others in another run.");
+    return kExitDeviceSetup;
+  }
   if (devices.size() > 1) {
     ParallelRun run;
     run.plan = plan;

@@ -53,11 +53,10 @@ bool StopSignals::Received() { return g_received != 0; }
 
 bool StopSignals::HungUp() { return g_received == SIGHUP; }
 
-bool StopSignals::Forward(pid_t pid) {
-  if (g_forward_count >= kMostForwards) return false;
+void StopSignals::Forward(pid_t pid) {
+  if (g_forward_count >= kMostForwards) return;
   g_forwards[g_forward_count] = pid;
   g_forward_count = g_forward_count + 1;
-  return true;
 }
 
 void StopSignals::ForwardToNone() { g_forward_count = 0; }

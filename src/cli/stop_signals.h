@@ -28,9 +28,9 @@ class StopSignals {
 
 #ifndef _WIN32
   // Passes every stop signal on to pid as well: a process that sends to one of several
-  // devices. At most kMostForwards of them.
+  // devices. At most kMostForwards of them, while the signals are held.
   static constexpr int kMostForwards = 64;
-  static bool Forward(pid_t pid);
+  static void Forward(pid_t pid);
   // Forgets the processes to pass signals on to (in a child, which inherits the list).
   static void ForwardToNone();
 
