@@ -4,10 +4,9 @@
 #include <stdexcept>
 
 #include "exit_status.h"
+#include "printable_text.h"
 
 namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Where(const AttachedDevice& device) {
   return "bus " + std::to_string(device.bus) + " address " + std::to_string(device.address);
@@ -33,7 +32,7 @@ std::string SerialList(const std::vector<AttachedDevice>& devices) {
   std::string list;
   for (const AttachedDevice& device : devices) {
     list += (list.empty() ? "" : ", ") + (device.serial.empty() ? "one without a serial number at " + Where(device)
-                                                                : device.serial);
+                                                                : Printable(device.serial));
   }
   return list;
 }

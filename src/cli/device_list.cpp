@@ -3,33 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "terminal_text.h"
+#include "printable_text.h"
 
 namespace {
 
-std::string Quoted(const std::string& text) { return text.empty() ? "?" : "\"" + Printable(text) + "\""; }
+// A device's string as the table shows it; "?" when the device did not give it.
+std::string Shown(const std::string& text) { return text.empty() ? "?" : Quoted(text); }
 
+// Padded to width columns as a terminal shows them.
 std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
+  text.append(width - std::min(width, DisplayWidth(text)), ' ');
   return text;
-}
-
-// The length of the valid UTF-8 sequence at text[i], or 0.
-size_t Utf8Length(const std::string& text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  // No overlong forms, surrogates or code points past U+10FFFF.
-  if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;
-  if (lead == 0xED && byte(i + 1) > 0x9F) return 0;
-  if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(i + 1) > 0x8F) return 0;
-  return length;
 }
 
 std::string JsonString(const std::string& text) {
@@ -37,7 +21,7 @@ std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = Utf8Length(text, i);
+    const size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
       out += "\\ufffd";
       ++i;
@@ -90,8 +74,8 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   size_t description_width = std::string("Description").size();
   size_t serial_width = std::string("Serial").size();
   for (const AttachedDevice& device : devices) {
-    description_width = std::max(description_width, Quoted(device.description).size());
-    serial_width = std::max(serial_width, Printable(device.serial).size());
+    description_width = std::max(description_width, DisplayWidth(Shown(device.description)));
+    serial_width = std::max(serial_width, DisplayWidth(Printable(device.serial)));
   }
   std::string text = "Bus Addr  ID         " + Padded("Description", description_width) + "  " +
                      Padded("Serial", serial_width) + "  Access\n";
@@ -113,12 +97,12 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     std::snprintf(ids, sizeof ids, "%03d %03d   %04x:%04x  ", device.bus, device.address, device.vendor_id,
                   device.product_id);
     const bool used = wanted == 1 && device.description == description;
-    text += ids + Padded(Quoted(device.description), description_width) + "  " +
+    text += ids + Padded(Shown(device.description), description_width) + "  " +
             Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
             AccessText(device) + (used ? "  <- used" : "") + "\n";
   }
   text += "\n";
-  const std::string quoted = "\"" + Printable(description) + "\"";
+  const std::string quoted = Quoted(description);
   if (wanted > 1) {
     text += std::to_string(wanted) + " converters have the description " + quoted +
             ": choose one with --serial SERIAL,\n"

@@ -4,7 +4,7 @@
 
 #include "console.h"
 #include "error_hints.h"
-#include "terminal_text.h"
+#include "printable_text.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "progress_line.h"
 #include "run_records.h"
 #include "stop_signals.h"
-#include "terminal_text.h"
+#include "printable_text.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "send_run.h"
 #include "stop_signals.h"
 #include "terminal_report.h"
-#include "terminal_text.h"
+#include "printable_text.h"
 
 #ifndef _WIN32
 #include "parallel_send.h"

@@ -6,7 +6,7 @@
 
 #include "console.h"
 #include "exit_status.h"
-#include "terminal_text.h"
+#include "printable_text.h"
 #include "transfer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "error_report.h"
-#include "terminal_text.h"
+#include "printable_text.h"
 
 TerminalReport::TerminalReport(const RunPlan& plan, bool show_progress) : plan_(plan), progress_(show_progress) {}
 
