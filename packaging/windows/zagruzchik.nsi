@@ -56,6 +56,7 @@ Var Log           ; the handle of /Log=FILE's file, or empty
 Var DriverText    ; the finish page's text
 Var DriverAt      ; the folder whose ftd2xx.dll the programs will load
 Var DriverOther   ; a folder whose ftd2xx.dll has another width
+Var Made          ; what the installation made that may hold other things later (MADE_*)
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -81,6 +82,31 @@ Var DriverOther   ; a folder whose ftd2xx.dll has another width
 !include /CHARSET=UTF8 installer_texts.nsh
 
 
+; Containers that the installation made, in the record's "Made" value: the uninstaller removes
+; them when they are empty, and only when the installation made them.
+!define MADE_PARENT 1        ; the folder that holds the install folder (%LOCALAPPDATA%\Programs)
+!define MADE_UNINSTALL 2     ; ...\CurrentVersion\Uninstall
+!define MADE_APPLICATIONS 4  ; Software\Classes\Applications
+!define MADE_MP3 8           ; Software\Classes\.mp3
+!define MADE_OPENWITH 16     ; Software\Classes\.mp3\OpenWithProgids
+
+; Adds BIT to $Made when SHCTX\KEY does not exist yet.
+!macro MadeIfMissing BIT KEY
+  ClearErrors
+  EnumRegKey $R2 SHCTX "${KEY}" 0
+  ${If} ${Errors}
+    IntOp $Made $Made | ${BIT}
+  ${EndIf}
+!macroend
+
+; Removes SHCTX\KEY, when empty, if the installation made it.
+!macro RemoveIfMade BIT KEY
+  IntOp $R2 $Made & ${BIT}
+  ${If} $R2 <> 0
+    DeleteRegKey /ifempty SHCTX "${KEY}"
+  ${EndIf}
+!macroend
+
 ; TEXT goes to the details list and to /Log's file.
 !macro Note TEXT
   DetailPrint "${TEXT}"
@@ -91,6 +117,12 @@ Var DriverOther   ; a folder whose ftd2xx.dll has another width
 
 ;--------------------------------------------------------------------------------------------
 Section "-Programs" SectionPrograms
+  ReadRegDWORD $Made SHCTX "${UNINSTALL_KEY}" Made  ; an installation over an earlier one
+  ${GetParent} "$INSTDIR" $R0
+  ${IfNot} ${FileExists} "$R0\*.*"
+    IntOp $Made $Made | ${MADE_PARENT}
+  ${EndIf}
+  !insertmacro MadeIfMissing ${MADE_UNINSTALL} "Software\Microsoft\Windows\CurrentVersion\Uninstall"
   SetOutPath "$INSTDIR"
   File "/oname=Zagruzchik.exe" "${PROGRAM}"
   File "/oname=zagruzchik-send.exe" "${SENDER}"
@@ -108,6 +140,7 @@ Section "-Programs" SectionPrograms
   WriteRegStr SHCTX "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoModify 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" NoRepair 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" Made $Made
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize $0
   ${If} $MultiUser.InstallMode == AllUsers
@@ -119,6 +152,10 @@ SectionEnd
 
 ; "Open with": a ProgID of its own listed for .mp3, never the default for .mp3.
 Section "$(SectionOpenWith)" SectionOpenWith
+  !insertmacro MadeIfMissing ${MADE_APPLICATIONS} "Software\Classes\Applications"
+  !insertmacro MadeIfMissing ${MADE_MP3} "Software\Classes\.mp3"
+  !insertmacro MadeIfMissing ${MADE_OPENWITH} "Software\Classes\.mp3\OpenWithProgids"
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" Made $Made
   WriteRegStr SHCTX "Software\Classes\Applications\Zagruzchik.exe" FriendlyAppName "${PRODUCT}"
   WriteRegStr SHCTX "Software\Classes\Applications\Zagruzchik.exe\SupportedTypes" ".mp3" ""
   WriteRegStr SHCTX "Software\Classes\Applications\Zagruzchik.exe\shell\open\command" "" '"$INSTDIR\Zagruzchik.exe" "%1"'
@@ -320,6 +357,7 @@ FunctionEnd
 ; Takes away what the installer made, and only that: files the user put in the folder stay,
 ; and so does the folder then.
 Section Uninstall
+  ReadRegDWORD $Made SHCTX "${UNINSTALL_KEY}" Made
   ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" PathEntry
   ${If} $0 >= 10
     InitPluginsDir
@@ -330,10 +368,11 @@ Section Uninstall
   ${EndIf}
 
   DeleteRegKey SHCTX "Software\Classes\Applications\Zagruzchik.exe"
+  !insertmacro RemoveIfMade ${MADE_APPLICATIONS} "Software\Classes\Applications"
   DeleteRegKey SHCTX "Software\Classes\${PROGID}"
   DeleteRegValue SHCTX "Software\Classes\.mp3\OpenWithProgids" "${PROGID}"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\.mp3\OpenWithProgids"
-  DeleteRegKey /ifempty SHCTX "Software\Classes\.mp3"
+  !insertmacro RemoveIfMade ${MADE_OPENWITH} "Software\Classes\.mp3\OpenWithProgids"
+  !insertmacro RemoveIfMade ${MADE_MP3} "Software\Classes\.mp3"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   Delete "${SHORTCUT}"
@@ -343,5 +382,11 @@ Section Uninstall
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  IntOp $0 $Made & ${MADE_PARENT}
+  ${If} $0 <> 0
+    ${un.GetParent} "$INSTDIR" $1
+    RMDir "$1"
+  ${EndIf}
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  !insertmacro RemoveIfMade ${MADE_UNINSTALL} "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SectionEnd

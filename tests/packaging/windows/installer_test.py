@@ -31,10 +31,14 @@ MACHINE_ENVIRONMENT = r"System\CurrentControlSet\Control\Session Manager\Environ
 PROGRAMS = {"Zagruzchik.exe", "zagruzchik-send.exe", "README.txt", "LICENSE.txt", "uninstall.exe"}
 # A user's PATH longer than NSIS's 1023-character strings, with folders in Cyrillic.
 LONG_PATH = ";".join([r"%USERPROFILE%\bin"] + [rf"C:\Инструменты\набор {i:02d}\bin" for i in range(40)])
-# What Wine changes in a prefix by itself: its file and registry bookkeeping, temporary files.
+# What Wine changes in a prefix by itself (its file and registry bookkeeping, temporary files),
+# and HKCU\Software\Classes, which Windows always has and a fresh prefix lacks (its subkeys
+# are compared).
 WINE_OWN_FILES = re.compile(r"^(users/[^/]+/(Temp|AppData/Local/Temp)/.+|windows/(temp|Installer)/.+)$")
 WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\(deviceclasses|class)\\.*"
-                           r"|hklm\\software\\microsoft\\windows nt\\currentversion\\perflib.*"
+                           r"|hklm\\software\\microsoft\\windows nt\\currentversion\\(perflib|networkcards).*"
+                           r"|hklm\\software\\wow6432node\\microsoft\\windows\\currentversion\\run"
+                           r"|hkcu\\software\\classes"
                            r"|hkcu\\software\\wine\\explorer.*)$")
 
 
@@ -73,6 +77,14 @@ def decode(raw):
     if raw.startswith("dword:"):
         return int(raw[len("dword:"):], 16)
     return raw
+
+
+def read_log(path):
+    """/Log's file, or what of it is written so far."""
+    if not os.path.exists(path):
+        return ""
+    with open(path, "rb") as f:
+        return f.read().decode("utf-16", "ignore")
 
 
 def sha256(path):
@@ -197,8 +209,7 @@ class Installer(unittest.TestCase):
     def install(self, *args, env=None):
         status, _, err = self.prefix.run([self.installer] + list(args) + ["/Log=" + self.windows(self.log)], env)
         self.assertEqual(status, 0, err)
-        with open(self.log, encoding="utf-16") as f:
-            return f.read()
+        return read_log(self.log)
 
     def uninstall(self, registry, root):
         """Runs the QuietUninstallString of the record under ROOT, as Apps & features would."""
@@ -351,11 +362,46 @@ class Installer(unittest.TestCase):
         registry[r"hkcu\environment"] = self.before[1][r"hkcu\environment"]
         self.assertLeftAsBefore((files, registry))
 
+    def test_path_entry_takes_away_what_it_added(self):
+        """The installer's PATH editor on the user's PATH, beyond what the installs above show."""
+        editor = os.environ["PATH_ENTRY_EXE"]
+        folder = r"C:\Программы\Zagruzchik"
+        export = os.path.join(self.dir, "environment.reg")
+
+        def user_path():
+            self.prefix.run(["regedit", "/E", self.windows(export), r"HKEY_CURRENT_USER\Environment"])
+            with open(export, encoding="utf-16") as f:
+                text = f.read().replace("\\\r\n  ", "").replace("\\\n  ", "")
+            match = re.search(r'^"Path"=(?:hex\(2\):([0-9a-f,]*)|"(.*)")$', text, re.MULTILINE | re.IGNORECASE)
+            if not match:
+                return None
+            if match.group(2) is not None:
+                return match.group(2)
+            return bytes.fromhex(match.group(1).replace(",", "")).decode("utf-16-le").rstrip("\0")
+
+        cases = [  # PATH before, status of add, PATH after add
+            (None, 12, folder),
+            ("", 11, folder),
+            (r"C:\A;", 11, r"C:\A;" + folder),
+            (r"C:\A;" + folder.upper() + r";C:\B", 0, r"C:\A;" + folder.upper() + r";C:\B"),
+        ]
+        for before, status, added in cases:
+            with self.subTest(before=before):
+                value = "-" if before is None else expand_sz(before)
+                self.prefix.import_registry(f'[HKEY_CURRENT_USER\\Environment]\n"Path"={value}')
+                self.assertEqual(self.prefix.run([editor, "add", "user", folder])[0], status)
+                self.assertEqual(user_path(), added)
+                if status:
+                    self.assertEqual(self.prefix.run([editor, "remove", "user", folder, str(status)])[0], 0)
+                    self.assertEqual(user_path(), before)
+        self.prefix.import_registry('[HKEY_CURRENT_USER\\Environment]\n"Path"=' + expand_sz(LONG_PATH))
+
     def test_pages_in_russian(self):
         """Stepped through with Return on a Russian system, a 32-bit ftd2xx.dll on PATH: each
         page saved as a picture (STATE/pages-*.png), the finish page's text in the log."""
-        locales = os.path.join(os.path.dirname(self.prefix.state), "locale")
+        locales = os.path.join(self.prefix.state, "locale")  # kept from run to run
         if not os.path.isdir(os.path.join(locales, "ru_RU.UTF-8")):
+            os.makedirs(locales, exist_ok=True)
             subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(locales, "ru_RU.UTF-8")],
                            check=True)
         other = os.path.join(self.prefix.drive_c, "ftdi32")
@@ -395,8 +441,7 @@ class Installer(unittest.TestCase):
         picture = None
         for name in ("1-welcome", "2-mode", "3-components", "4-folder", "5-finish"):
             if name == "5-finish":  # the installation has run; the finish page follows
-                while time.monotonic() < deadline and not (os.path.exists(self.log) and "FTDI" in
-                                                           open(self.log, encoding="utf-16").read()):
+                while time.monotonic() < deadline and "FTDI" not in read_log(self.log):
                     time.sleep(0.2)
             picture = next_page(picture, name)
             if name != "5-finish":
@@ -411,8 +456,7 @@ class Installer(unittest.TestCase):
                 pass
         self.assertEqual(process.wait(timeout=60), 0)
 
-        with open(self.log, encoding="utf-16") as f:
-            log = f.read()
+        log = read_log(self.log)
         self.assertIn(r"установлен для всех пользователей в C:\Program Files\Zagruzchik.", log)
         self.assertIn("Нет драйвера FTDI: файла ftd2xx.dll (64 бит) нет там, где его ищет Windows", log)
         self.assertIn(r"Файл ftd2xx.dll в папке C:\ftdi32 не 64-битный", log)
