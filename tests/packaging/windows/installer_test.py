@@ -124,9 +124,10 @@ class Prefix:
         # output: then reading a program's output to its end waits for every process that the
         # program started (the uninstaller's copy of itself), and for no other.
         with open(os.path.join(self.state, "wineserver.log"), "ab") as log:
-            subprocess.run([WINESERVER, "-p"], env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-            subprocess.run([WINE64, "wineboot"] + (["-i"] if init else []), env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=log, stderr=log)
+            # Ten minutes without a client end it, should the test be killed before stop().
+            subprocess.run([WINESERVER, "-p600"], env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            subprocess.run([WINE64] + (["wineboot", "-i"] if init else ["cmd", "/c", "exit"]), env=self.env,
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=log)
 
     def stop(self):
         if os.path.isdir(self.root):
@@ -460,10 +461,13 @@ class Installer(unittest.TestCase):
         self.assertIn(r"установлен для всех пользователей в C:\Program Files\Zagruzchik.", log)
         self.assertIn("Нет драйвера FTDI: файла ftd2xx.dll (64 бит) нет там, где его ищет Windows", log)
         self.assertIn(r"Файл ftd2xx.dll в папке C:\ftdi32 не 64-битный", log)
-        after = self.prefix.snapshot()
-        self.uninstall(after[1], "hklm")
+        status, _, err = self.prefix.run([r"C:\Program Files\Zagruzchik\uninstall.exe", "/S"])
+        self.assertEqual(status, 0, err)
         self.assertLeftAsBefore(self.prefix.snapshot(), before)
 
 
 if __name__ == "__main__":
-    unittest.main()
+    if sys.argv[1:] == ["--stop"]:  # what a killed run left
+        Prefix(os.path.abspath(os.environ["STATE"])).stop()
+    else:
+        unittest.main()
