@@ -31,15 +31,14 @@ MACHINE_ENVIRONMENT = r"System\CurrentControlSet\Control\Session Manager\Environ
 PROGRAMS = {"Zagruzchik.exe", "zagruzchik-send.exe", "README.txt", "LICENSE.txt", "uninstall.exe"}
 # A user's PATH longer than NSIS's 1023-character strings, with folders in Cyrillic.
 LONG_PATH = ";".join([r"%USERPROFILE%\bin"] + [rf"C:\Инструменты\набор {i:02d}\bin" for i in range(40)])
-# What Wine changes in a prefix by itself (its file and registry bookkeeping, temporary files),
-# and HKCU\Software\Classes, which Windows always has and a fresh prefix lacks (its subkeys
-# are compared).
-WINE_OWN_FILES = re.compile(r"^(users/[^/]+/(Temp|AppData/Local/Temp)/.+|windows/(temp|Installer)/.+)$")
-WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\(deviceclasses|class)\\.*"
-                           r"|hklm\\software\\microsoft\\windows nt\\currentversion\\(perflib|networkcards).*"
-                           r"|hklm\\software\\wow6432node\\microsoft\\windows\\currentversion\\run"
-                           r"|hkcu\\software\\classes"
-                           r"|hkcu\\software\\wine\\explorer.*)$")
+# What the prefix may hold after an uninstall that the installer did not leave: the uninstaller's
+# copy of itself in %TEMP%, which Windows deletes at its next start; the keys that Wine changes
+# by itself (network cards, the display's device classes); and HKCU\Software\Classes, which
+# Windows always has and a fresh prefix lacks (its subkeys are compared).
+UNINSTALLER_COPY = re.compile(r"^users/[^/]+/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
+WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\class\\.*"
+                           r"|hklm\\software\\microsoft\\windows nt\\currentversion\\networkcards"
+                           r"|hkcu\\software\\classes)$")
 
 
 def unescape(text):
@@ -151,10 +150,8 @@ class Prefix:
         assert windows_path[:3].upper() == "C:\\", windows_path
         return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
 
-    def snapshot(self):
-        """The files under C: and the registry, as saved by a stopped server."""
-        subprocess.run([WINESERVER, "-k"], env=self.env, stderr=subprocess.DEVNULL)
-        subprocess.run([WINESERVER, "-w"], env=self.env)
+    def files(self):
+        """Every path under C:, with its size, link target or "folder"."""
         files = {}
         for folder, folders, names in os.walk(self.drive_c):
             relative = os.path.relpath(folder, self.drive_c)
@@ -163,25 +160,27 @@ class Prefix:
                 key = os.path.normpath(os.path.join(relative, name))
                 files[key] = (os.readlink(path) if os.path.islink(path) else
                               "folder" if os.path.isdir(path) else os.path.getsize(path))
+        return files
+
+    def snapshot(self):
+        """The files under C: and the registry, as saved by a stopped server."""
+        subprocess.run([WINESERVER, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=self.env)
+        files = self.files()
         registry = read_registry(os.path.join(self.root, "system.reg"), "hklm")
         registry.update(read_registry(os.path.join(self.root, "user.reg"), "hkcu"))
         self.serve()
         return files, registry
 
-    def import_registry(self, text):
-        """Applies a .reg file's worth of lines (regedit's format)."""
+    def set_user_path(self, text):
+        """Sets the user's PATH (REG_EXPAND_SZ), or deletes it for None, through regedit."""
+        value = "-" if text is None else "hex(2):" + ",".join(f"{b:02x}" for b in (text + "\0").encode("utf-16-le"))
         path = os.path.join(self.state, "import.reg")
         with open(path, "w", encoding="utf-16") as f:
-            f.write("Windows Registry Editor Version 5.00\r\n\r\n" + text.replace("\n", "\r\n") + "\r\n")
+            f.write(f'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Environment]\r\n"Path"={value}\r\n')
         status, _, err = self.run(["regedit", "/S", "Z:" + path.replace("/", "\\")])
         if status != 0:
             raise RuntimeError("regedit failed: " + err)
-
-
-def expand_sz(text):
-    """A REG_EXPAND_SZ value in regedit's notation."""
-    data = (text + "\0").encode("utf-16-le")
-    return "hex(2):" + ",".join(f"{b:02x}" for b in data)
 
 
 class Installer(unittest.TestCase):
@@ -192,7 +191,7 @@ class Installer(unittest.TestCase):
         cls.installer = os.environ["ZAGRUZCHIK_INSTALLER"]
         cls.prefix = Prefix(os.path.abspath(os.environ["STATE"]))
         cls.prefix.start()
-        cls.prefix.import_registry("[HKEY_CURRENT_USER\\Environment]\n\"Path\"=" + expand_sz(LONG_PATH))
+        cls.prefix.set_user_path(LONG_PATH)
         cls.before = cls.prefix.snapshot()
 
     @classmethod
@@ -230,9 +229,9 @@ class Installer(unittest.TestCase):
             paths = [path for path in decode(pending.replace("str(7):", "", 1)).split("\0") if path]
             self.assertTrue(all(re.fullmatch(r"\\\?\?\\C:\\users\\[^\\]+\\Temp\\~nsu\d*\.tmp(\\Un\.exe)?", path)
                                 for path in paths), paths)
-        files = {path for path in set(after[0]) ^ set(before[0]) if not WINE_OWN_FILES.match(path.replace(os.sep, "/"))}
+        files = {path for path in set(after[0]) ^ set(before[0]) if not UNINSTALLER_COPY.match(path)}
         changed = {path for path in set(after[0]) & set(before[0])
-                   if after[0][path] != before[0][path] and not WINE_OWN_FILES.match(path)}
+                   if after[0][path] != before[0][path] and not UNINSTALLER_COPY.match(path)}
         self.assertEqual(files | changed, set(), "files differ")
         keys = {key for key in set(after[1]) | set(before[1])
                 if after[1].get(key) != before[1].get(key) and not WINE_OWN_KEYS.match(key)}
@@ -249,7 +248,7 @@ class Installer(unittest.TestCase):
             self.assertIn((folder + "\\Zagruzchik.exe").encode("ascii"), f.read())  # the link's target
 
         record = {name: decode(raw) for name, raw in registry[root + "\\" + UNINSTALL_KEY.lower()].items()}
-        size_kib = sum(os.path.getsize(os.path.join(host, name)) for name in PROGRAMS - {"uninstall.exe"}) // 1024
+        size_kib = sum(os.path.getsize(os.path.join(host, name)) for name in PROGRAMS) // 1024
         self.assertEqual({name: record[name] for name in
                           ("displayname", "displayversion", "publisher", "installlocation", "uninstallstring",
                            "quietuninstallstring", "displayicon", "nomodify", "norepair")},
@@ -258,8 +257,7 @@ class Installer(unittest.TestCase):
                           "uninstallstring": f'"{folder}\\uninstall.exe"',
                           "quietuninstallstring": f'"{folder}\\uninstall.exe" /S',
                           "displayicon": folder + "\\Zagruzchik.exe,0", "nomodify": 1, "norepair": 1})
-        self.assertGreaterEqual(record["estimatedsize"], size_kib)
-        self.assertLessEqual(record["estimatedsize"], size_kib + 1 + os.path.getsize(os.path.join(host, "uninstall.exe")) // 1024 + 1)
+        self.assertLessEqual(abs(record["estimatedsize"] - size_kib), 1)
 
         # "Open with" through an application entry and a ProgID of its own; .mp3's default stays.
         classes = root + "\\software\\classes\\"
@@ -285,23 +283,27 @@ class Installer(unittest.TestCase):
             self.assertEqual(f.read(), expected_stream.stream("Песня.mp3", data))
         return song
 
+    def x(self, args, **run):
+        """Runs an X tool on the prefix's display."""
+        return subprocess.run(args, env=dict(os.environ, DISPLAY=self.prefix.env["DISPLAY"]), **run)
+
+    def window_of(self, process, title, deadline):
+        """The X window whose title matches TITLE, once PROCESS shows it."""
+        while True:
+            self.assertIsNone(process.poll(), f"the program ended before a window {title} appeared")
+            self.assertLess(time.monotonic(), deadline, f"no window {title}")
+            found = self.x(["xdotool", "search", "--name", title], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           text=True).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.1)
+
     def start_window(self, args, picture):
         """The installed window starts and shows; its picture is saved, then it is closed."""
         process = self.prefix.start_program(args)
-        display = {"DISPLAY": self.prefix.env["DISPLAY"]}
-        deadline = time.monotonic() + 120
-        window = ""
-        while not window:
-            self.assertIsNone(process.poll(), "the window program ended")
-            self.assertLess(time.monotonic(), deadline, "no window")
-            window = subprocess.run(["xdotool", "search", "--name", f"^{PRODUCT}$"], env=dict(os.environ, **display),
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
-            window = window[0] if window else ""
-            time.sleep(0.1)
-        subprocess.run(["bash", os.path.join(SUPPORT, "wait_painted.sh"), window], env=dict(os.environ, **display),
-                       check=True)
-        subprocess.run(["import", "-window", "root", "-crop", "640x400+0+0", picture], env=dict(os.environ, **display),
-                       check=True)
+        window = self.window_of(process, f"^{PRODUCT}$", time.monotonic() + 120)
+        self.x(["bash", os.path.join(SUPPORT, "wait_painted.sh"), window], check=True)
+        self.x(["import", "-window", "root", "-crop", "640x400+0+0", picture], check=True)
         self.prefix.run(["taskkill", "/im", "Zagruzchik.exe"])
         self.assertEqual(process.wait(timeout=120), 0)
 
@@ -309,7 +311,7 @@ class Installer(unittest.TestCase):
         system32 = os.path.join(self.prefix.drive_c, "windows", "system32", "ftd2xx.dll")
         shutil.copy(os.environ["STANDIN_DLL"], system32)
         self.addCleanup(os.remove, system32)
-        before = self.prefix.snapshot()
+        before = (self.prefix.files(), self.before[1])  # the registry as it was
         folder = r"C:\Program Files\Zagruzchik"
 
         log = self.install("/S", "/AllUsers", "/AddToPath")
@@ -356,12 +358,13 @@ class Installer(unittest.TestCase):
         # The user puts a folder of their own on PATH meanwhile: the uninstaller takes out its
         # entry and leaves the user's.
         edited = LONG_PATH + ";" + folder + r";C:\Мои программы"
-        self.prefix.import_registry("[HKEY_CURRENT_USER\\Environment]\n\"Path\"=" + expand_sz(edited))
+        self.prefix.set_user_path(edited)
         self.uninstall(after[1], "hkcu")
         files, registry = self.prefix.snapshot()
         self.assertEqual(decode(registry[r"hkcu\environment"]["path"]), LONG_PATH + r";C:\Мои программы")
         registry[r"hkcu\environment"] = self.before[1][r"hkcu\environment"]
         self.assertLeftAsBefore((files, registry))
+        self.prefix.set_user_path(LONG_PATH)
 
     def test_path_entry_takes_away_what_it_added(self):
         """The installer's PATH editor on the user's PATH, beyond what the installs above show."""
@@ -388,19 +391,20 @@ class Installer(unittest.TestCase):
         ]
         for before, status, added in cases:
             with self.subTest(before=before):
-                value = "-" if before is None else expand_sz(before)
-                self.prefix.import_registry(f'[HKEY_CURRENT_USER\\Environment]\n"Path"={value}')
+                self.prefix.set_user_path(before)
                 self.assertEqual(self.prefix.run([editor, "add", "user", folder])[0], status)
                 self.assertEqual(user_path(), added)
                 if status:
                     self.assertEqual(self.prefix.run([editor, "remove", "user", folder, str(status)])[0], 0)
                     self.assertEqual(user_path(), before)
-        self.prefix.import_registry('[HKEY_CURRENT_USER\\Environment]\n"Path"=' + expand_sz(LONG_PATH))
+        self.prefix.set_user_path(LONG_PATH)
 
     def test_pages_in_russian(self):
         """Stepped through with Return on a Russian system, a 32-bit ftd2xx.dll on PATH: each
         page saved as a picture (STATE/pages-*.png), the finish page's text in the log."""
-        locales = os.path.join(self.prefix.state, "locale")  # kept from run to run
+        # Kept from run to run: making it takes seconds.
+        locales = os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "zagruzchik-test",
+                               "locale")
         if not os.path.isdir(os.path.join(locales, "ru_RU.UTF-8")):
             os.makedirs(locales, exist_ok=True)
             subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(locales, "ru_RU.UTF-8")],
@@ -410,27 +414,19 @@ class Installer(unittest.TestCase):
         self.addCleanup(shutil.rmtree, other)
         shutil.copy(os.environ["STANDIN_DLL_32"], os.path.join(other, "ftd2xx.dll"))
         russian = {"LOCPATH": locales, "LC_ALL": "ru_RU.UTF-8", "WINEPATH": r"C:\ftdi32"}
-        before = self.prefix.snapshot()
+        before = (self.prefix.files(), self.before[1])  # the registry as it was
 
         process = self.prefix.start_program([self.installer, "/Log=" + self.windows(self.log)], russian)
-        x = dict(os.environ, DISPLAY=self.prefix.env["DISPLAY"])
         deadline = time.monotonic() + 300
-        window = ""
-        while not window:
-            self.assertIsNone(process.poll(), "the installer ended")
-            self.assertLess(time.monotonic(), deadline, "no installer window")
-            found = subprocess.run(["xdotool", "search", "--name", PRODUCT], env=x, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True).stdout.split()
-            window = found[0] if found else ""
-            time.sleep(0.1)
+        window = self.window_of(process, PRODUCT, deadline)
 
         def next_page(previous, name):
             """The window's next picture: unlike the previous page, alike in two looks 0.2 s apart."""
             path = os.path.join(self.prefix.state, f"pages-{name}.png")
             last = None
             while time.monotonic() < deadline:
-                if subprocess.run(["import", "-silent", "-window", window, path], env=x,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
+                if self.x(["import", "-silent", "-frame", "-window", window, path],
+                          stderr=subprocess.DEVNULL).returncode == 0:
                     picture = subprocess.run(["identify", "-format", "%#", path], stdout=subprocess.PIPE,
                                              text=True, check=True).stdout
                     if picture != previous and picture == last:
@@ -446,11 +442,10 @@ class Installer(unittest.TestCase):
                     time.sleep(0.2)
             picture = next_page(picture, name)
             if name != "5-finish":
-                subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "Return"], env=x, check=True)
+                self.x(["xdotool", "windowactivate", "--sync", window, "key", "Return"], check=True)
         # Готово ends the installer.
         while process.poll() is None and time.monotonic() < deadline:
-            subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "Return"], env=x,
-                           stderr=subprocess.DEVNULL)
+            self.x(["xdotool", "windowactivate", "--sync", window, "key", "Return"], stderr=subprocess.DEVNULL)
             try:
                 process.wait(timeout=2)
             except subprocess.TimeoutExpired:
