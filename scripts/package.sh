@@ -18,6 +18,8 @@ for dir in build/linux build/win32 build/win64; do
   cpack --config "$dir/CPackConfig.cmake" -B "$PWD/build/package" >/dev/null
 done
 rm -rf build/package/_CPack_Packages
-cp build/win32/packaging/windows/Zagruzchik-*-win32-setup.exe build/win64/packaging/windows/Zagruzchik-*-win64-setup.exe \
-  build/package/
+for bits in 32 64; do
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win$bits/CMakeCache.txt)
+  cp "build/win$bits/packaging/windows/Zagruzchik-$version-win$bits-setup.exe" build/package/
+done
 ls -l build/package/*.deb build/package/*.zip build/package/*-setup.exe
