@@ -22,6 +22,7 @@ if(WIN32)
   # The built exes, one a line, for the release check to hold the zip's copies against.
   file(GENERATE OUTPUT ${windows_dir}/programs.txt
        CONTENT "$<TARGET_FILE:zagruzchik>\n$<TARGET_FILE:zagruzchik-send>\n")
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_installer.cmake)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what a user installs: the Debian package from the Linux build (build/linux, prefix /usr)
-# and the Windows zips from the two cross builds (build/win32, build/win64). All three land in
-# build/package.
+# and the Windows zips and installers from the two cross builds (build/win32, build/win64; each
+# build makes its installer with makensis). All of them land in build/package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +18,8 @@ for dir in build/linux build/win32 build/win64; do
   cpack --config "$dir/CPackConfig.cmake" -B "$PWD/build/package" >/dev/null
 done
 rm -rf build/package/_CPack_Packages
-ls -l build/package/*.deb build/package/*.zip
+for bits in 32 64; do
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win$bits/CMakeCache.txt)
+  cp "build/win$bits/packaging/windows/Zagruzchik-$version-win$bits-setup.exe" build/package/
+done
+ls -l build/package/*.deb build/package/*.zip build/package/*-setup.exe

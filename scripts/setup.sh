@@ -28,6 +28,9 @@ test_packages=(
   # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 fonts-wine
+  # the Windows installers (NSIS), their release check (7-Zip reads them) and the Russian
+  # locale that their test's pages are shown in under Wine
+  nsis 7zip locales
 )
 
 case ${1:-} in

@@ -237,6 +237,11 @@ for bits in 32 64; do
   grep -qF "zagruzchik-send.exe --serial" "$work/readme" || fail "${zip##*/}: README.txt does not say how to use zagruzchik-send.exe"
 done
 
+# The two Windows installers (package.sh makes them too): what they hold, held against the
+# tested exes and the zips.
+for key in "${!tested[@]}"; do echo "$key ${tested[$key]}"; done >"$work/tested"
+bash scripts/check-installers.sh "$version" "$work/tested"
+
 # The fresh system needs root.
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
