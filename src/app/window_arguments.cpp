@@ -11,8 +11,7 @@ WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& a
     const std::string text = PathText(argument);
     const bool option = !options_end && text.size() > 1 && text[0] == '-' && (!long_options_only || text[1] == '-');
     if (!option) {
-      if (!options_end && long_options_only && text.size() > 1 && text[0] == '-') continue;
-      if (!parsed.file) parsed.file = argument;
+      if (!long_options_only && !parsed.file) parsed.file = argument;
       continue;
     }
     if (text == "--") {

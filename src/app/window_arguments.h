@@ -17,10 +17,10 @@ struct WindowArguments {
 };
 
 // arguments: those after the program's name. Before "--", an argument that starts with "-"
-// (but "-" itself) is an option; with long_options_only only those that start with "--"
-// are looked at, and the others are left to a toolkit that takes out its own later
-// ("-platform offscreen"). The first of --help and --version wins; an unknown option ends
-// the parse.
+// (but "-" itself) is an option. With long_options_only only those that start with "--"
+// are looked at and no FILE is taken: the rest is for a toolkit that takes out its own
+// options later ("-platform offscreen"), and for a second parse after it. The first of
+// --help and --version wins; an unknown option ends the parse.
 WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& arguments, bool long_options_only);
 
 // program: the window program's file name ("zagruzchik", "Zagruzchik.exe"), sender the
