@@ -37,10 +37,10 @@ std::string WindowUsageText(const std::string& program, const std::string& sende
          "FTDI USB-serial converter \"" + std::string(kDeviceDescription) + "\". FILE is chosen at start, as with File.\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n" +
-         sender + " sends files without the window, from a terminal or a script.\n";
+         sender + " sends files without the window, from a terminal or a script.";
 }
 
-std::string WindowVersionText(const std::string& program) { return program + " " ZAGRUZCHIK_VERSION "\n"; }
+std::string WindowVersionText(const std::string& program) { return program + " " ZAGRUZCHIK_VERSION; }
 
 std::string UnknownOptionText(const std::string& program, const std::string& option) {
   return "Unknown option " + Quoted(option) + "; '" + program + " --help' shows the usage";

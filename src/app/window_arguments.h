@@ -23,8 +23,8 @@ struct WindowArguments {
 // --help and --version wins; an unknown option ends the parse.
 WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& arguments, bool long_options_only);
 
-// program: the window program's file name ("zagruzchik", "Zagruzchik.exe"), sender the
-// command line's.
+// The answers to --help and --version, lines apart by "\n", without a final one. program: the
+// window program's file name ("zagruzchik", "Zagruzchik.exe"), sender the command line's.
 std::string WindowUsageText(const std::string& program, const std::string& sender);
 std::string WindowVersionText(const std::string& program);
 // What to say about the unknown option, without a final full stop: the option escaped, and

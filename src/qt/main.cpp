@@ -29,9 +29,9 @@ std::optional<int> Answered(const WindowArguments& arguments) {
   switch (arguments.action) {
     case WindowArguments::Action::Open: return std::nullopt;
     case WindowArguments::Action::Help:
-      std::fputs(WindowUsageText(kProgram, "zagruzchik-send").c_str(), stdout);
+      std::puts(WindowUsageText(kProgram, "zagruzchik-send").c_str());
       break;
-    case WindowArguments::Action::Version: std::fputs(WindowVersionText(kProgram).c_str(), stdout); break;
+    case WindowArguments::Action::Version: std::puts(WindowVersionText(kProgram).c_str()); break;
     case WindowArguments::Action::UnknownOption:
       std::fprintf(stderr, "%s: %s.\n", kProgram, UnknownOptionText(kProgram, arguments.option).c_str());
       return 1;

@@ -127,6 +127,26 @@ TEST_F(EndToEnd, CtrlCInTheMiddleCutsAtABlockAndSendsTheTrailer) {
   EXPECT_EQ(program.err(), "");
 }
 
+// A file that grows while it is sent: the device gets what was announced, and the program
+// says that the file changed (exit status 1).
+TEST_F(EndToEnd, AFileThatGrowsWhileItIsSentIsReported) {
+  const Bytes data = expected::Pattern(12 * kBlock);
+  const auto file = dir.Write("track10.mp3", data);
+  Program program(dir, {file.string()}, {"EMULATED_FTDI_PACED=1"});
+  // At the line rate a block takes about 0.36 s: grow the file once two have arrived.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (received().size() < kHeader + 2 * kBlock && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(received(), expected::Stream("track10 ", data));
+  EXPECT_TRUE(Contains(program.err(), "zagruzchik-send: The file changed while it was being sent: its size or time of "
+                                      "modification is not what it was when the upload began, so the 393216 bytes "
+                                      "the device received may not match the file. Send it again.\n"))
+      << program.err();
+}
+
 TEST_F(EndToEnd, DeviceAbsentOrOutOfReach) {
   struct Case {
     const char* fault;
@@ -163,6 +183,31 @@ TEST_F(EndToEnd, DeviceVanishingInTheMiddleCutsTheStream) {
   Bytes stream = expected::Stream("track04 ", data);
   stream.resize(arrives);
   EXPECT_EQ(received(), stream);
+}
+
+// A converter that vanishes or stalls in the closing zero bytes: the data arrived, and the
+// text says so and how many of the zero bytes did.
+TEST_F(EndToEnd, FaultsInTheTrailerSayTheDataArrived) {
+  const Bytes data = expected::Pattern(2 * kBlock + 500);
+  const auto file = dir.Write("track11.mp3", data);
+  const size_t arrives = kHeader + data.size() + 4096;
+  const std::string reached = "the file's data reached the device (66036 of 66036 bytes), but only 4096 of the 16384 "
+                              "closing zero bytes did. Check the device and its cable, then send the file again.\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"vanish", "zagruzchik-send: FT_Write - General IO Error...\nzagruzchik-send: The file was not sent completely: " +
+                     reached},
+      {"stall", "zagruzchik-send: The device stopped taking data in the closing zero bytes: " + reached},
+  };
+  for (const auto& [fault, text] : cases) {
+    SCOPED_TRACE(fault);
+    Forget({"EMU00001"});
+    Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=" + std::string(fault) + ":" + std::to_string(arrives)});
+    EXPECT_EQ(program.Wait(), 3);
+    EXPECT_TRUE(Contains(program.err(), text)) << program.err();
+    Bytes stream = expected::Stream("track11 ", data);
+    stream.resize(arrives);
+    EXPECT_EQ(received(), stream);
+  }
 }
 
 // A chip that stops taking data: the upload ends as a device fault after five seconds

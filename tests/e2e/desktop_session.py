@@ -46,7 +46,7 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None, arguments=()):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
         self.pinger = pinger
         self.output = output or os.path.join(self.work, "received.bin")
@@ -56,12 +56,12 @@ class Desktop:
         self.program_stderr = None
         self.desktop_dir = None
         try:
-            self._start(program, chip_dir, fault, paced)
+            self._start(program, chip_dir, fault, paced, list(arguments))
         except BaseException:
             self.close()
             raise
 
-    def _start(self, program, chip_dir, fault, paced):
+    def _start(self, program, chip_dir, fault, paced, arguments):
         self.env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work,
                         QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -82,7 +82,7 @@ class Desktop:
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
         # From the program's start until its window is seen mapped: start_seconds.
         started = time.monotonic()
-        self.program = self._spawn([program], program_env, stderr=self.program_stderr)
+        self.program = self._spawn([program] + arguments, program_env, stderr=self.program_stderr)
         self.window = self.find_window(MAIN_TITLE, interval=0.01)
         self.start_seconds = time.monotonic() - started
 
