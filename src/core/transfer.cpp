@@ -79,7 +79,7 @@ struct FaultPoint {
   bool InTrailerAfterAllData() const { return trailer_done && sent == length; }
   // For a fault in the trailer after all the data.
   std::string TrailerText() const {
-    return "the file's data reached the device (" + std::to_string(sent) + " of " + std::to_string(length) + " bytes), but only " +
+    return "all " + std::to_string(sent) + " bytes of the file reached the device, but only " +
            std::to_string(*trailer_done) + " of the " + std::to_string(upload_stream::kTrailerSize) +
            " closing zero bytes did.";
   }
@@ -108,7 +108,7 @@ class Transfer {
 
   TransferResult Run(const std::filesystem::path& path, const std::u16string& name) {
     window_.SetButtonsState(ButtonsState::Transferring);
-    TransferResult result;
+    TransferResult result = TransferResult::NotStarted;
     try {
       file_.emplace(path);
       stamp_ = file_->Stamp();

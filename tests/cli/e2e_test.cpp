@@ -191,7 +191,7 @@ TEST_F(EndToEnd, FaultsInTheTrailerSayTheDataArrived) {
   const Bytes data = expected::Pattern(2 * kBlock + 500);
   const auto file = dir.Write("track11.mp3", data);
   const size_t arrives = kHeader + data.size() + 4096;
-  const std::string reached = "the file's data reached the device (66036 of 66036 bytes), but only 4096 of the 16384 "
+  const std::string reached = "all 66036 bytes of the file reached the device, but only 4096 of the 16384 "
                               "closing zero bytes did. Check the device and its cable, then send the file again.\n";
   const std::pair<const char*, std::string> cases[] = {
       {"vanish", "zagruzchik-send: FT_Write - General IO Error...\nzagruzchik-send: The file was not sent completely: " +

@@ -251,9 +251,9 @@ TEST_F(TransferTest, FailedWriteCutsTheStreamAndSaysSo) {
        "FT_Write - General IO Error...\nThe file was not sent completely (36864 of 100000 bytes reached the "
        "device). Check the device and its cable, then send the file again."},
       {7, {FT_FAILED_TO_WRITE_DEVICE, 0},
-       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely: the file's data reached "
-       "the device (100000 of 100000 bytes), but only 0 of the 16384 closing zero bytes did. Check the device and its "
-       "cable, then send the file again."},
+       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely: all 100000 bytes of the "
+       "file reached the device, but only 0 of the 16384 closing zero bytes did. Check the device and its cable, "
+       "then send the file again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.write);
@@ -375,18 +375,18 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
 #endif
       {"device vanishing in the trailer", -1, [] { fake::writes[kTrailerWrite] = {FT_IO_ERROR, 4096}; }, 100000, 4096,
        TransferResult::WriteFailed,
-       "FT_Write - General IO Error...\nThe file was not sent completely: the file's data reached the device (100000 "
-       "of 100000 bytes), but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then "
-       "send the file again."},
+       "FT_Write - General IO Error...\nThe file was not sent completely: all 100000 bytes of the file reached the "
+       "device, but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the "
+       "file again."},
       {"device stalling in the trailer", -1,
        [this] {
          fake::writes[kTrailerWrite] = {FT_OK, 4096};
          TimeOut(kTrailerWrite + 1, 100);
        },
        100000, 4096, TransferResult::DeviceStalled,
-       "The device stopped taking data in the closing zero bytes: the file's data reached the device (100000 of "
-       "100000 bytes), but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send "
-       "the file again."},
+       "The device stopped taking data in the closing zero bytes: all 100000 bytes of the file reached the device, "
+       "but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the file "
+       "again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
