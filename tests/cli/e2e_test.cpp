@@ -82,6 +82,13 @@ class EndToEnd : public ::testing::Test {
   // What the chip with this serial number received, and its log.
   Bytes received(const std::string& serial = "EMU00001") const { return ReadBytes(dir.path() / ("received." + serial)); }
   std::string log(const std::string& serial = "EMU00001") const { return ReadText(dir.path() / ("log." + serial)); }
+  // Waits until the chip has received at least bytes, for a minute at most.
+  void WaitForReceived(size_t bytes) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received().size() < bytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   void Forget(const std::vector<std::string>& serials) const {
     for (const std::string& serial : serials) {
       std::filesystem::remove(dir.path() / ("received." + serial));
@@ -107,10 +114,7 @@ TEST_F(EndToEnd, CtrlCInTheMiddleCutsAtABlockAndSendsTheTrailer) {
   const auto file = dir.Write("track02.mp3", data);
   Program program(dir, {file.string()}, {"EMULATED_FTDI_PACED=1"});
   // At the line rate a block takes about 0.36 s: stop once two have arrived.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (received().size() < kHeader + 2 * kBlock && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitForReceived(kHeader + 2 * kBlock);
   program.Signal(SIGINT);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program.Signal(SIGINT);  // during the rest of the block or the trailer: changes nothing
@@ -134,10 +138,7 @@ TEST_F(EndToEnd, AFileThatGrowsWhileItIsSentIsReported) {
   const auto file = dir.Write("track10.mp3", data);
   Program program(dir, {file.string()}, {"EMULATED_FTDI_PACED=1"});
   // At the line rate a block takes about 0.36 s: grow the file once two have arrived.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (received().size() < kHeader + 2 * kBlock && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitForReceived(kHeader + 2 * kBlock);
   std::ofstream(file, std::ios::binary | std::ios::app) << "more";
   EXPECT_EQ(program.Wait(), 1);
   EXPECT_EQ(received(), expected::Stream("track10 ", data));
@@ -221,10 +222,7 @@ TEST_F(EndToEnd, StalledDeviceEndsTheUploadAndCtrlCStillWorks) {
     Forget({"EMU00001"});
     Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=stall:" + std::to_string(arrives)});
     if (interrupted) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (received().size() < arrives && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      WaitForReceived(arrives);
       program.Signal(SIGINT);
     }
     EXPECT_EQ(program.Wait(), 3);
