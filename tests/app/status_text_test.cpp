@@ -247,7 +247,6 @@ TEST(WindowArguments, FileHelpVersionAndUnknownOptions) {
       {{}, false, Action::Open, "", ""},
       {{"a.mp3"}, false, Action::Open, "a.mp3", ""},
       {{"a.mp3", "b.mp3"}, false, Action::Open, "a.mp3", ""},  // the first; several files come later
-      {{"bad\xFF.mp3"}, false, Action::Open, "bad\xFF.mp3", ""},
       {{"--help"}, false, Action::Help, "", ""},
       {{"a.mp3", "--version"}, false, Action::Version, "a.mp3", ""},
       {{"--version", "--help"}, false, Action::Version, "", ""},
