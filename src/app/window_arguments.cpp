@@ -34,7 +34,8 @@ WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& a
 std::string WindowUsageText(const std::string& program, const std::string& sender) {
   return "Usage: " + program + " [FILE]\n"
          "Opens the window that sends a file, normally an MP3 track, to the device behind the\n"
-         "FTDI USB-serial converter \"" + std::string(kDeviceDescription) + "\". FILE is chosen at start, as with File.\n"
+         "FTDI USB-serial converter \"" +
+         std::string(kDeviceDescription) + "\". FILE is chosen at start, as with File.\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n" +
          sender + " sends files without the window, from a terminal or a script.";

@@ -265,7 +265,8 @@ TEST(WindowArguments, FileHelpVersionAndUnknownOptions) {
     EXPECT_EQ(parsed.file.value_or("").string(), c.file);
     EXPECT_EQ(parsed.option, c.option);
   }
-  EXPECT_EQ(UnknownOptionText("zagruzchik", "--a\x1b"), "Unknown option \"--a\\x1b\"; 'zagruzchik --help' shows the usage");
+  EXPECT_EQ(UnknownOptionText("zagruzchik", "--a\x1b"),
+            "Unknown option \"--a\\x1b\"; 'zagruzchik --help' shows the usage");
   EXPECT_EQ(WindowUsageText("Zagruzchik.exe", "zagruzchik-send.exe").rfind("Usage: Zagruzchik.exe [FILE]\n", 0), 0u);
 }
 

@@ -195,14 +195,15 @@ TEST_F(EndToEnd, FaultsInTheTrailerSayTheDataArrived) {
   const std::string reached = "all 66036 bytes of the file reached the device, but only 4096 of the 16384 "
                               "closing zero bytes did. Check the device and its cable, then send the file again.\n";
   const std::pair<const char*, std::string> cases[] = {
-      {"vanish", "zagruzchik-send: FT_Write - General IO Error...\nzagruzchik-send: The file was not sent completely: " +
-                     reached},
+      {"vanish",
+       "zagruzchik-send: FT_Write - General IO Error...\nzagruzchik-send: The file was not sent completely: " + reached},
       {"stall", "zagruzchik-send: The device stopped taking data in the closing zero bytes: " + reached},
   };
   for (const auto& [fault, text] : cases) {
     SCOPED_TRACE(fault);
     Forget({"EMU00001"});
-    Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=" + std::string(fault) + ":" + std::to_string(arrives)});
+    Program program(dir, {file.string()},
+                    {"EMULATED_FTDI_FAULT=" + std::string(fault) + ":" + std::to_string(arrives)});
     EXPECT_EQ(program.Wait(), 3);
     EXPECT_TRUE(Contains(program.err(), text)) << program.err();
     Bytes stream = expected::Stream("track11 ", data);

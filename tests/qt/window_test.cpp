@@ -576,7 +576,8 @@ class WindowTest : public QObject {
     const TerminationSignals termination([this] { form_->EndOnSignal(); });
     const Bytes data = Choose(4 * kBlock);
     // After a stop in the first block the trailer; else the second block.
-    fake::writes[kFirstDataWrite + 1] = fault == "stall" ? fake::WriteScript{FT_OK, 0} : fake::WriteScript{FT_IO_ERROR, 0};
+    fake::writes[kFirstDataWrite + 1] =
+        fault == "stall" ? fake::WriteScript{FT_OK, 0} : fake::WriteScript{FT_IO_ERROR, 0};
     if (!box_first) {
       fake::on_write = [&](size_t index) {
         if (index != kFirstDataWrite) return;

@@ -418,6 +418,12 @@ TEST_F(Form1Test, DeviceFailuresAreShown) {
        L"FT_Write - General IO Error...\nThe file was not sent completely (732 of 70000 bytes reached the "
        L"device). Check the device and its cable, then send the file again.",
        1000},
+      // In the closing zero bytes, after all the data.
+      {{{L"ZAGRUZCHIK_STANDIN_VANISH_AFTER", std::to_wstring(kHeader + 70000 + 4096)}},
+       L"FT_Write - General IO Error...\nThe file was not sent completely: all 70000 bytes of the file reached the "
+       L"device, but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the file "
+       L"again.",
+       kHeader + 70000 + 4096},
       {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_SetBaudRate=7"}},
        L"FT_SetBaudRate - Invalid Baud Rate (status 7)...",
        0},
