@@ -11,7 +11,9 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
-HEADLESS_DESKTOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "headless_desktop.sh")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+HEADLESS_DESKTOP = os.path.join(SUPPORT, "headless_desktop.sh")
+LSAN_SUPPRESSIONS = os.path.join(SUPPORT, "lsan_suppressions.txt")
 
 
 class Timeout(AssertionError):
@@ -79,6 +81,10 @@ class Desktop:
         program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
                            EMULATED_FTDI_PACED="1" if paced else "0")
+        # In the sanitizer build, the program's exit status is its own, not the leak check's
+        # verdict on a library.
+        program_env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                             "suppressions=" + LSAN_SUPPRESSIONS]))
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
         # From the program's start until its window is seen mapped: start_seconds.
         started = time.monotonic()
