@@ -226,6 +226,14 @@
         <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
         <translation>Cut short: the device stopped taking data (it received an incomplete file)</translation>
     </message>
+    <message>
+        <source>The file changed while it was sent: the %1 bytes the device received may not match it (send it again)</source>
+        <translation>The file changed while it was sent: the %1 bytes the device received may not match it (send it again)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be sent: %2</source>
+        <translation>%1 cannot be sent: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

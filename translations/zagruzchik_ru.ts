@@ -226,6 +226,14 @@
         <source>Cut short: the device stopped taking data (it received an incomplete file)</source>
         <translation>Прервано: устройство перестало принимать данные (оно получило неполный файл)</translation>
     </message>
+    <message>
+        <source>The file changed while it was sent: the %1 bytes the device received may not match it (send it again)</source>
+        <translation>Файл изменился во время передачи: полученные устройством %1 Б могут не совпадать с ним (передайте его снова)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be sent: %2</source>
+        <translation>%1 передать нельзя: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -149,7 +149,14 @@ void FormBehaviour::UseFile(const std::filesystem::path& file) {
 void FormBehaviour::Choose(const std::filesystem::path& chosen) {
   ChosenFilePath = FullPath(chosen);
   view_.SetNameText(AnnouncedName(chosen));
-  status_.FileChosen(view_.NameText());
+  // Opened as Transmit would open it, so that a file that cannot be sent is said at once.
+  std::string problem;
+  try {
+    const InputFile probe(ChosenFilePath);
+  } catch (const IoError& error) {
+    problem = ChosenFileProblemText(PathText(chosen), error.kind());
+  }
+  status_.FileChosen(view_.NameText(), problem);
 }
 
 void FormBehaviour::NameEdited() {

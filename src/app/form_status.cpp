@@ -19,8 +19,9 @@ void FormStatus::NameEdited(const std::u16string& name) {
   Show();
 }
 
-void FormStatus::FileChosen(const std::u16string& name) {
+void FormStatus::FileChosen(const std::u16string& name, const std::string& problem) {
   phase_ = Phase::Idle;
+  problem_ = problem;
   NameEdited(name);
 }
 
@@ -31,6 +32,7 @@ void FormStatus::PresenceChanged(Presence presence) {
 
 void FormStatus::TransferStarted(const std::u16string& name) {
   name_ = name;
+  problem_.clear();
   outcome_ = TransferOutcome();
   outcome_.field = PreviewName(name).field;
   started_ = clock_();
@@ -68,16 +70,16 @@ void FormStatus::Show() {
   std::string text;
   switch (phase_) {
     case Phase::Idle: {
-      text = NamePreviewText(PreviewName(name_));
+      text = (problem_.empty() ? "" : problem_ + "\n") + NamePreviewText(PreviewName(name_));
       const std::string presence = PresenceText(presence_);
       if (!presence.empty()) text += "\n" + presence;
       break;
     }
     case Phase::Opening:
-      text = Fill(Tr("Status", "Opening the converter %1…"), {Quoted(kDeviceDescription)});
+      text = Fill(Tr("Status", "Opening the converter %1…"), {Guillemets(kDeviceDescription)});
       break;
     case Phase::Sending:
-      text = Fill(Tr("Status", "Sending %1"), {Quoted(outcome_.field)}) + "\n" +
+      text = Fill(Tr("Status", "Sending %1"), {Guillemets(outcome_.field)}) + "\n" +
              progress_text::Figures(outcome_.sent, outcome_.total, clock_() - started_);
       break;
     case Phase::Result:

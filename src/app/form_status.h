@@ -21,8 +21,9 @@ class FormStatus {
 
   // The name field's text changed: typed, set by File, emptied by a click.
   void NameEdited(const std::u16string& name);
-  // File chose a file; name: the name field's text afterwards.
-  void FileChosen(const std::u16string& name);
+  // A file was chosen; name: the name field's text afterwards; problem: what keeps the file
+  // from being sent (ChosenFileProblemText), said until another is chosen or Transmit, or "".
+  void FileChosen(const std::u16string& name, const std::string& problem = "");
   void PresenceChanged(Presence presence);
 
   // An upload of name starts; the converter is being opened.
@@ -47,6 +48,7 @@ class FormStatus {
   Clock clock_;
   Phase phase_ = Phase::Idle;
   std::u16string name_;
+  std::string problem_;
   Presence presence_ = Presence::Unknown;
   TransferOutcome outcome_;
   double started_ = 0;

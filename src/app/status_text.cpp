@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "name_text.h"
+#include "printable_text.h"
 #include "progress_text.h"
 #include "translation.h"
 #include "upload_stream.h"
@@ -77,7 +78,7 @@ NamePreview PreviewName(std::u16string_view name) {
   return preview;
 }
 
-std::string Quoted(const std::string& field) { return "«" + field + "»"; }
+std::string Guillemets(const std::string& field) { return "«" + Printable(field) + "»"; }
 
 std::string NamePreviewText(const NamePreview& preview) {
   if (preview.empty) return Tr("Status", "Type a name or choose a file: with the name field empty, Transmit does nothing");
@@ -85,11 +86,11 @@ std::string NamePreviewText(const NamePreview& preview) {
   if (preview.nothing_left) {
     notes.push_back(Tr("Status", "nothing of the name is left: its last four characters never reach the device"));
   } else if (!preview.dropped_tail.empty()) {
-    notes.push_back(Fill(Tr("Status", "%1 at the end is dropped"), {Quoted(preview.dropped_tail)}));
+    notes.push_back(Fill(Tr("Status", "%1 at the end is dropped"), {Guillemets(preview.dropped_tail)}));
   }
   if (preview.cut) notes.push_back(Tr("Status", "cut to 8 characters"));
   if (preview.replaced) notes.push_back(Tr("Status", "«?» for characters the device cannot show"));
-  std::string text = Fill(Tr("Status", "Name on the device: %1"), {Quoted(preview.field)});
+  std::string text = Fill(Tr("Status", "Name on the device: %1"), {Guillemets(preview.field)});
   if (notes.empty()) return text;
   text += " (";
   for (size_t i = 0; i < notes.size(); ++i) text += (i > 0 ? "; " : "") + notes[i];
@@ -97,7 +98,7 @@ std::string NamePreviewText(const NamePreview& preview) {
 }
 
 std::string PresenceText(Presence presence) {
-  const std::string converter = Quoted(kDeviceDescription);
+  const std::string converter = Guillemets(kDeviceDescription);
   switch (presence) {
     case Presence::Unknown: return "";
     case Presence::Absent: return Fill(Tr("Status", "Converter %1: not attached"), {converter});
@@ -123,7 +124,7 @@ std::string ResultText(const TransferOutcome& o) {
     case TransferResult::NotStarted: return "";
     case TransferResult::Completed:
       return Fill(Tr("Status", "Sent %1: %2 bytes in %3"),
-                  {Quoted(o.field), Bytes(o.sent), progress_text::Elapsed(o.seconds)});
+                  {Guillemets(o.field), Bytes(o.sent), progress_text::Elapsed(o.seconds)});
     case TransferResult::Stopped:
       return Fill(Tr("Status", "Stopped after %1 of %2 bytes (the device received an incomplete file)"),
                   {Bytes(o.sent), Bytes(o.total)});
@@ -135,9 +136,18 @@ std::string ResultText(const TransferOutcome& o) {
     case TransferResult::DeviceStalled:
       return Tr("Status", "Cut short: the device stopped taking data (it received an incomplete file)");
     case TransferResult::FileChanged:
+      if (o.sent >= o.total) {
+        return Fill(Tr("Status", "The file changed while it was sent: the %1 bytes the device received may not match "
+                                 "it (send it again)"),
+                    {Bytes(o.sent)});
+      }
       return Fill(Tr("Status", "Cut short after %1 of %2 bytes: the file got shorter while it was sent (the device "
                                "received an incomplete file)"),
                   {Bytes(o.sent), Bytes(o.total)});
   }
   return "";
+}
+
+std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
+  return Fill(Tr("Status", "%1 cannot be sent: %2"), {Quoted(file), FileErrorSummary(kind)});
 }

@@ -23,8 +23,9 @@ struct NamePreview {
 };
 
 NamePreview PreviewName(std::u16string_view name);
-// «track01 » between guillemets, so that trailing spaces show.
-std::string Quoted(const std::string& field);
+// «track01 » between guillemets, so that trailing spaces show; control and bidirectional
+// characters escaped (Printable).
+std::string Guillemets(const std::string& field);
 // "Name on the device: «track01 »", with what was lost in parentheses.
 std::string NamePreviewText(const NamePreview& preview);
 
@@ -54,3 +55,7 @@ struct TransferOutcome {
 // "Sent «track01 »: 600,000 bytes in 6.7 s", "Stopped after ...", or what went wrong;
 // "" for an upload that did not start (an empty name).
 std::string ResultText(const TransferOutcome& outcome);
+
+// What keeps a chosen file from being sent, said as soon as it is chosen: file is the path
+// as it was given (UTF-8), kind the file layer's error on opening it.
+std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind);

@@ -14,6 +14,7 @@
 #include "name_text.h"
 #include "progress_line.h"
 #include "stop_signals.h"
+#include "transfer.h"
 #include "upload_stream.h"
 
 #ifdef _WIN32
@@ -65,12 +66,15 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
     const bool output_failed = file_target && file_target->Failed();
     const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *plan.output)
                                             : given;
-    std::string text = std::string(e.what()) + ".";
+    // A read error once the stream had begun: the error, then what the device received.
+    const auto* cut = dynamic_cast<const StreamCutByFileError*>(&e);
+    std::string text = (cut ? cut->cause() : std::string(e.what())) + ".";
     // A refusal names its file already; with several files the report names the input.
     const bool named = text.find("\"" + which + "\"") != std::string::npos || e.kind() == FileErrorKind::NotRegularFile;
     if (!named && (output_failed || plan.files.size() == 1)) {
       text += (output_failed ? "\n(writing " : "\n(reading ") + which + ")";
     }
+    if (cut) text += "\n" + cut->consequence() + ".";
     report.Error(index, text, FT_OK);
     outcome.status = kExitFileOrArguments;
   }

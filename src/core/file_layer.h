@@ -42,6 +42,13 @@ IoError NotRegularFileError(const std::filesystem::path& path, const std::string
 // A path as UTF-8, for the user's texts.
 std::string PathText(const std::filesystem::path& path);
 
+// What tells whether a file changed on disk: its length and the time it was last written.
+struct FileStamp {
+  int64_t size = 0;
+  int64_t modified = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An existing regular file opened for reading only, shared for reading and writing with
 // other programs. Opening never blocks, and never opens anything but a regular file.
 // Closed by Close() or, without reporting errors, by the destructor.
@@ -52,7 +59,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  int64_t Length();
+  // Its length and time of last modification now.
+  FileStamp Stamp();
   // Reads up to size bytes; returns the count read, 0 at the end of the file.
   size_t Read(void* buffer, size_t size);
   void Close();

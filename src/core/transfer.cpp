@@ -46,17 +46,59 @@ void DeviceTarget::Close() {
 
 namespace {
 
+std::string IncompleteFileText(int64_t sent, int64_t length) {
+  return "The device received an incomplete file: " + std::to_string(sent) + " of " + std::to_string(length) +
+         " bytes, then the closing zero bytes";
+}
+
+}  // namespace
+
+StreamCutByFileError::StreamCutByFileError(const IoError& cause, int64_t sent, int64_t length)
+    : IoError(cause.kind(), cause.system_code(),
+              std::string(cause.what()) + ".\n" + IncompleteFileText(sent, length)),
+      cause_(cause.what()),
+      consequence_(IncompleteFileText(sent, length)) {}
+
+namespace {
+
 constexpr int64_t kLargestFile = 0x7FFFFFFF;
+const std::string kCheckTheDevice = " Check the device and its cable, then send the file again.";
 
 void ToIdle(TransferWindow& window) {
   window.SetButtonsState(ButtonsState::Idle);
   window.SetProgressPosition(0);
 }
 
-std::string WriteFailureText(FT_STATUS status, int64_t sent, int64_t length) {
-  return "FT_Write" + D2XXUnit::StatusText(status) + "\nThe file was not sent completely (" + std::to_string(sent) +
-         " of " + std::to_string(length) +
-         " bytes reached the device). Check the device and its cable, then send the file again.";
+// Where a fault of the device met the stream: sent of length data bytes had reached it,
+// and in the trailer trailer_done of its bytes (nothing while the header or the data went out).
+struct FaultPoint {
+  int64_t sent;
+  int64_t length;
+  std::optional<uint32_t> trailer_done;
+  // All the data went out: only the closing zero bytes are missing.
+  bool InTrailerAfterAllData() const { return trailer_done && sent == length; }
+  // For a fault in the trailer after all the data.
+  std::string TrailerText() const {
+    return "all " + std::to_string(sent) + " bytes of the file reached the device, but only " +
+           std::to_string(*trailer_done) + " of the " + std::to_string(upload_stream::kTrailerSize) +
+           " closing zero bytes did.";
+  }
+};
+
+std::string WriteFailureText(FT_STATUS status, const FaultPoint& at) {
+  const std::string what = at.InTrailerAfterAllData() ? "The file was not sent completely: " + at.TrailerText()
+                                                      : "The file was not sent completely (" + std::to_string(at.sent) +
+                                                            " of " + std::to_string(at.length) +
+                                                            " bytes reached the device).";
+  return "FT_Write" + D2XXUnit::StatusText(status) + "\n" + what + kCheckTheDevice;
+}
+
+std::string StallText(const FaultPoint& at) {
+  const std::string what = at.InTrailerAfterAllData()
+                               ? "The device stopped taking data in the closing zero bytes: " + at.TrailerText()
+                               : "The device stopped taking data after " + std::to_string(at.sent) + " of " +
+                                     std::to_string(at.length) + " bytes.";
+  return what + kCheckTheDevice;
 }
 
 class Transfer {
@@ -66,9 +108,11 @@ class Transfer {
 
   TransferResult Run(const std::filesystem::path& path, const std::u16string& name) {
     window_.SetButtonsState(ButtonsState::Transferring);
+    TransferResult result = TransferResult::NotStarted;
     try {
       file_.emplace(path);
-      length_ = file_->Length();
+      stamp_ = file_->Stamp();
+      length_ = stamp_.size;
       if (length_ > kLargestFile) {
         Abandon();
         D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
@@ -82,13 +126,18 @@ class Transfer {
         return TransferResult::DeviceSetupFailed;
       }
       target_open_ = true;
-      return Stream(name);
+      result = Stream(name);
     } catch (...) {
-      // A file error (or any other) ends the transfer with everything closed.
+      // A file error before the stream (or any other error) ends the transfer with
+      // everything closed.
       if (target_open_) CloseTarget();
       Abandon();
       throw;
     }
+    // Everything is closed and the window Idle by now.
+    if (stream_cut_) throw *stream_cut_;
+    if (read_error_) throw *read_error_;
+    return result;
   }
 
  private:
@@ -100,12 +149,15 @@ class Transfer {
   uint32_t Send(uint32_t count, int64_t sent_before, bool trailer = false) {
     uint32_t done = 0;
     auto last_progress = now_();
+    const auto fault_point = [&] {
+      return FaultPoint{Sent(sent_before, done), length_, trailer ? std::optional<uint32_t>(done) : std::nullopt};
+    };
     do {  // once at least: an empty file's one data write has nothing to send
       const auto [written, status] = target_.Write(OutBuffer.get() + done, count - done);
       const uint32_t taken = std::min(written, count - done);
       done += taken;
       if (status != FT_OK) {
-        Fail(TransferResult::WriteFailed, WriteFailureText(status, Sent(sent_before, done), length_), status);
+        Fail(TransferResult::WriteFailed, WriteFailureText(status, fault_point()), status);
         break;
       }
       if (done == count) break;
@@ -114,10 +166,7 @@ class Transfer {
       const bool stopped = !active_ && taken == 0;
       if (stopped && !trailer) break;
       if (stopped || time - last_progress >= kStallLimit) {
-        Fail(TransferResult::DeviceStalled,
-             "The device stopped taking data after " + std::to_string(Sent(sent_before, done)) + " of " +
-                 std::to_string(length_) + " bytes. Check the device and its cable, then send the file again.",
-             FT_OK);
+        Fail(TransferResult::DeviceStalled, StallText(fault_point()), FT_OK);
         break;
       }
     } while (done < count);
@@ -147,6 +196,27 @@ class Transfer {
     return Send(kSizeFieldSize, 0) == kSizeFieldSize;
   }
 
+  // Up to size bytes of the file; a read error keeps its error in read_error_ and reads as
+  // the end of the file, so that the stream ends properly.
+  size_t Read(uint8_t* out, size_t size) {
+    try {
+      return file_->Read(out, size);
+    } catch (const IoError& error) {
+      read_error_.emplace(error);
+      return 0;
+    }
+  }
+
+  // Whether the file's length or time of modification is no longer what it was at the start.
+  bool FileChangedSinceStart() {
+    try {
+      return file_->Stamp() != stamp_;
+    } catch (const IoError& error) {
+      read_error_.emplace(error);
+      return false;
+    }
+  }
+
   TransferResult Stream(const std::u16string& name) {
     using namespace upload_stream;
     uint8_t* const out = OutBuffer.get();
@@ -162,7 +232,8 @@ class Transfer {
     if (header_sent && active_) do {
       // Never more than announced, even if the file grows while it is sent.
       const size_t wanted = static_cast<size_t>(std::min<int64_t>(kBlockSize, remaining));
-      const size_t n = file_->Read(out, wanted);
+      const size_t n = Read(out, wanted);
+      if (read_error_) break;
       if (n == 0 && remaining > 0) {
         file_shrank = true;
         break;
@@ -174,21 +245,35 @@ class Transfer {
     } while (remaining > 0 && active_);
     data_started_ = false;
     const int64_t sent = length_ - remaining;
+    // A stream that a stop cut short says so already.
+    const bool file_changed = header_sent && remaining == 0 && !read_error_ && FileChangedSinceStart();
 
     std::memset(out, 0, kTrailerSize);
     target_.PrepareTrailer();
     Send(kTrailerSize, sent, true);
+    // The device's failure has been shown; a read error before it is still said.
     if (failed_) return *failed_;
 
     ToIdle(window_);
     const std::string close_warning = CloseFileAfterStream();
     CloseTarget();
+    if (read_error_) {
+      stream_cut_.emplace(*read_error_, sent, length_);
+      return TransferResult::Stopped;  // Run throws stream_cut_ instead
+    }
     if (!close_warning.empty()) window_.ShowWarning(close_warning);
 
     if (file_shrank) {
       D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
-                             " of the announced " + std::to_string(length_) +
+                                 " of the announced " + std::to_string(length_) +
                                  " bytes, so the device received an incomplete file. Send it again.",
+                             FT_OK);
+      return TransferResult::FileChanged;
+    }
+    if (file_changed) {
+      D2XXUnit::ShowErrorBox("The file changed while it was being sent: its size or time of modification is not "
+                             "what it was when the upload began, so the " + std::to_string(sent) +
+                                 " bytes the device received may not match the file. Send it again.",
                              FT_OK);
       return TransferResult::FileChanged;
     }
@@ -226,7 +311,12 @@ class Transfer {
   // The one staging buffer of every write: a block of the file, or a section of the stream.
   std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;
+  FileStamp stamp_;
   int64_t length_ = 0;
+  // A read error, thrown once everything is closed: as it is when the device failed after it,
+  // as stream_cut_ when the closing zero bytes went out.
+  std::optional<IoError> read_error_;
+  std::optional<StreamCutByFileError> stream_cut_;
   bool data_started_ = false;
   bool target_open_ = false;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "file_layer.h"
 #include "ftd2xx_calls.h"
 
 inline constexpr const char* kDeviceDescription = "USB <-> Serial";
@@ -90,15 +91,34 @@ enum class TransferResult {
   WriteFailed,        // a write failed; the stream was cut there
   DeviceStalled,      // the device took no byte for kStallLimit (or, after a stop, for a
                       // time-out); the stream was cut there
-  FileChanged,        // the file ended before its announced length; trailer sent
+  FileChanged,        // the file ended before its announced length, or its size or time of
+                      // modification changed while it was sent; trailer sent
+};
+
+// A file error met once the stream had begun (a read that failed): the data stopped there,
+// the closing zero bytes went out, and the file and the target were closed. what(): the
+// file error's own text, a full stop, then a line that says how much reached the device.
+class StreamCutByFileError : public IoError {
+ public:
+  StreamCutByFileError(const IoError& cause, int64_t sent, int64_t length);
+  // "I/O error 5 (Input/output error)"
+  const std::string& cause() const { return cause_; }
+  // "The device received an incomplete file: 40000 of 100000 bytes, then the closing zero bytes"
+  const std::string& consequence() const { return consequence_; }
+
+ private:
+  std::string cause_;
+  std::string consequence_;
 };
 
 // Runs one transfer of file to target. transfer_active: the caller sets it before the
 // call; Stop clears it, and the data loop ends after the block being written (a transfer
 // whose flag is already clear when its data would start sends no data block). Device,
-// write and size problems are shown through the device link's error box. A file error
-// (IoError) is thrown after the file and the target have been closed and the window set
-// to Idle with the progress bar at 0. now: the clock that measures a stall.
+// write and size problems, and a file that changed, are shown through the device link's
+// error box. A file error (IoError) is thrown after the file and the target have been
+// closed and the window set to Idle with the progress bar at 0: before the stream, with
+// nothing opened on the target; once the stream has begun, as StreamCutByFileError after
+// the closing zero bytes. now: the clock that measures a stall.
 using TransferClock = std::function<std::chrono::steady_clock::time_point()>;
 TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
                            const std::atomic<bool>& transfer_active,

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QUrl>
 
 #include "form_scaling.h"
 #include "message_boxes.h"
@@ -98,10 +99,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The one local file a drop carries, or "".
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
-  return data->urls().front().toLocalFile();
+// The one local file a drop carries, as the bytes of its name (a name that is not UTF-8
+// stays as it is), or nothing.
+std::optional<std::filesystem::path> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return std::nullopt;
+  const QUrl url = data->urls().front();
+  const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return std::filesystem::path(((host.isEmpty() ? QByteArray() : "//" + host) + path).toStdString());
 }
 
 std::filesystem::path LocalPath(const QString& name) {
@@ -110,24 +115,24 @@ std::filesystem::path LocalPath(const QString& name) {
 
 }  // namespace
 
-void TForm1::UseFileArgument(const QStringList& arguments) {
-  if (arguments.size() > 1) Behaviour.UseFile(LocalPath(arguments.at(1)));
-}
-
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   // Not during a transfer, when File is greyed out too.
-  if (Button2->isEnabled() && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (Button2->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (file.isEmpty()) return;
+  const std::optional<std::filesystem::path> file = DroppedFile(event->mimeData());
+  if (!file) return;
   event->acceptProposedAction();
-  Behaviour.UseFile(LocalPath(file));
+  Behaviour.UseFile(*file);
 }
 
 void TForm1::EndOnSignal() {
-  // Also from inside the file dialog or a box.
+  // No box may hold the ending program: one shown now closes, and those still to come go to
+  // standard error.
+  ending_ = true;
+  CloseShownBox();
+  // Also from inside the file dialog.
   if (Behaviour.EndOnSignal()) QCoreApplication::quit();
 }
 
@@ -153,7 +158,10 @@ void TForm1::StartProgress(uint32_t maximum) {
 
 void TForm1::SetProgressPosition(uint32_t position) { ProgressBar1->setValue(static_cast<int>(position)); }
 
-void TForm1::ShowWarning(const std::string& text) { ShowWarningBox(this, QString::fromStdString(text)); }
+void TForm1::ShowWarning(const std::string& text) {
+  if (ending_) return PrintBoxText(QString::fromStdString(text));
+  ShowWarningBox(this, QString::fromStdString(text));
+}
 
 void TForm1::SetNameText(const std::filesystem::path& text) {
   Edit1->setText(QFile::decodeName(QByteArray::fromStdString(text.native())));
@@ -167,9 +175,13 @@ std::optional<std::filesystem::path> TForm1::AskForFile() {
   return LocalPath(*name);
 }
 
-void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
+void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+  if (ending_) return PrintBoxText(DeviceErrorBoxText(text, status));
+  ::ShowDeviceErrorBox(text, status);
+}
 
 void TForm1::ShowDefaultErrorBox(const std::string& text) {
+  if (ending_) return PrintBoxText(QString::fromStdString(text + "."));
   ::ShowDefaultErrorBox(this, QString::fromStdString(text));
 }
 

@@ -30,11 +30,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // Stop.
   void BitBtn1Click() { Behaviour.Stop(); }
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop, trailer and all, and
-  // the window closes once it has; the program ends.
+  // the window closes once it has; the program ends. From then on no box is shown: their
+  // texts go to standard error.
   void EndOnSignal();
-  // "zagruzchik FILE": the program's arguments (the program first, as Qt leaves them);
-  // FILE is chosen as with File.
-  void UseFileArgument(const QStringList& arguments);
 
   std::unique_ptr<OpenDialog> OpenDialog1;
   // The status area in the free space below the progress bar: no focus, no tab stop, and a
@@ -76,6 +74,8 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   QSize designed_outer_size_{340, 212};
   FormScale scale_;
   bool surface_pressed_ = false;
+  // A termination signal came: boxes are no longer shown.
+  bool ending_ = false;
   bool outer_size_fitted_ = false;
 };
 

@@ -1,9 +1,13 @@
 #include "message_boxes.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "error_hints.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -12,20 +16,32 @@ DeviceErrorReason& Reason() {
   return reason;
 }
 
+QPointer<QMessageBox>& Shown() {
+  static QPointer<QMessageBox> shown;
+  return shown;
+}
+
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  // Outside text in it (a file's name) is shown as it is, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  Shown() = &box;
   box.exec();
 }
 
 }  // namespace
 
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+QString DeviceErrorBoxText(const std::string& text, FT_STATUS status) {
   const std::string reason = Reason() ? Reason()(status) : "";
+  return QString::fromStdString(DeviceBoxText(text, status, HintAudience::LinuxWindow, reason));
+}
+
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
   ShowBox(QMessageBox::Critical, QApplication::activeWindow(), QStringLiteral("Error"),
-          QString::fromStdString(DeviceBoxText(text, status, HintAudience::LinuxWindow, reason)));
+          DeviceErrorBoxText(text, status));
 }
 
 void SetDeviceErrorReason(DeviceErrorReason reason) { Reason() = std::move(reason); }
@@ -36,4 +52,16 @@ void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
 
 void ShowWarningBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Warning, parent, QCoreApplication::applicationName(), text);
+}
+
+void CloseShownBox() {
+  if (Shown()) Shown()->done(QMessageBox::Ok);
+}
+
+void PrintBoxText(const QString& text) {
+  std::string lines;
+  for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+    lines += QCoreApplication::applicationName().toStdString() + ": " + Printable(line.toStdString()) + "\n";
+  std::fputs(lines.c_str(), stderr);
+  std::fflush(stderr);
 }

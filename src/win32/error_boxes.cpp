@@ -41,6 +41,10 @@ void ShowDefaultErrorBox(HWND owner, const std::string& text) {
   MessageBoxW(owner, Widen(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
 }
 
+void ShowInformationBox(const std::string& text) {
+  MessageBoxW(nullptr, Widen(text).c_str(), ApplicationTitle().c_str(), MB_ICONINFORMATION | MB_OK);
+}
+
 void ShowWarningBox(HWND owner, const std::string& text) {
   MessageBoxW(owner, Widen(text).c_str(), ApplicationTitle().c_str(), MB_ICONWARNING | MB_OK);
 }

@@ -1,4 +1,5 @@
-// The program's message boxes and the text conversions they need.
+// The program's message boxes, their texts plain text (MessageBoxW has no markup), and the
+// text conversions they need.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,10 @@ void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
 // The box for an error that escapes a handler: the text and a full stop, the
 // application's title, the error icon, one OK.
 void ShowDefaultErrorBox(HWND owner, const std::string& text);
+
+// What the program says when asked (--help, --version): the application's title, the
+// information icon, one OK.
+void ShowInformationBox(const std::string& text);
 
 // A problem that did not keep the file from being sent: the application's title, warning
 // icon, one OK.

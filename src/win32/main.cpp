@@ -1,18 +1,52 @@
-// Start-up: the common controls, the language of the program's own texts, Form1, the
-// event loop.
+// Start-up: --help and --version, answered in a box without the window; the common
+// controls, the language of the program's own texts, Form1, the event loop.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include <exception>
+#include <vector>
 
 #include "Unit1.h"
 #include "error_boxes.h"
 #include "russian_texts.h"
 #include "translation.h"
+#include "window_arguments.h"
+
+namespace {
+
+constexpr const char* kProgram = "Zagruzchik.exe";
+
+std::vector<std::filesystem::path> Arguments() {
+  std::vector<std::filesystem::path> arguments;
+  int count = 0;
+  if (LPWSTR* all = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.emplace_back(all[i]);
+    LocalFree(all);
+  }
+  return arguments;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
+  // A program without a console answers in a box: started from Explorer or a shortcut it
+  // has no console to attach to, and a command prompt does not wait for it.
+  const WindowArguments arguments = ParseWindowArguments(Arguments(), false);
+  switch (arguments.action) {
+    case WindowArguments::Action::Open: break;
+    case WindowArguments::Action::Help:
+      ShowInformationBox(WindowUsageText(kProgram, "zagruzchik-send.exe"));
+      return 0;
+    case WindowArguments::Action::Version:
+      ShowInformationBox(WindowVersionText(kProgram));
+      return 0;
+    case WindowArguments::Action::UnknownOption:
+      ShowDefaultErrorBox(nullptr, UnknownOptionText(kProgram, arguments.option));
+      return 1;
+  }
+
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
@@ -24,11 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     static TForm1 form(instance, show_command);
     Form1 = &form;
     // "Zagruzchik.exe FILE": FILE chosen as with File.
-    int count = 0;
-    if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
-      if (count > 1) form.Behaviour.UseFile(std::filesystem::path(arguments[1]));
-      LocalFree(arguments);
-    }
+    if (arguments.file) form.Behaviour.UseFile(*arguments.file);
   } catch (const std::exception& error) {
     ShowDefaultErrorBox(nullptr, error.what());
     return 1;

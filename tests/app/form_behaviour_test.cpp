@@ -11,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "application_title.h"
 #include "core_state.h"
@@ -385,6 +386,28 @@ TEST_F(FormBehaviourTest, AFileGivenOtherwiseIsChosenAsWithFile) {
   EXPECT_EQ(view.name, u"track01.mp3");
 }
 
+
+// A file that cannot be sent is said when it is chosen (named on the command line, dropped
+// or given to File), until another is chosen or Transmit.
+TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
+  std::filesystem::create_directories(dir.path() / "album.mp3");
+  const std::tuple<std::filesystem::path, const char*, const char*> table[] = {
+      {dir.path() / "missing.mp3", "the file was not found", "missing "},
+      {dir.path() / "no folder" / "a.mp3", "its folder was not found", "a       "},
+      {dir.path() / "album.mp3", "it is not a regular file", "album   "},
+  };
+  for (const auto& [file, what, field] : table) {
+    SCOPED_TRACE(what);
+    form.UseFile(file);
+    const std::string problem = "\"" + PathText(file) + "\" cannot be sent: " + what;
+    EXPECT_EQ(view.status.back(), problem + "\nName on the device: «" + field + "»");
+    view.name = u"edited";
+    form.NameEdited();  // the file is still the one chosen
+    EXPECT_EQ(view.status.back().rfind(problem + "\n", 0), 0u);
+  }
+  Choose(10);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+}
 
 TEST(FormStatus, ProgressFromTheClock) {
   FakeView view;

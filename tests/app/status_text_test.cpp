@@ -5,12 +5,14 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "error_hints.h"
 #include "name_text.h"
 #include "progress_text.h"
 #include "russian_texts.h"
 #include "translation.h"
+#include "window_arguments.h"
 #include "windows_1251.h"
 
 namespace {
@@ -137,6 +139,8 @@ TEST(ResultText, HowTheUploadEnded) {
       {ended(TransferResult::FileChanged, 65536, 100000),
        "Cut short after 65,536 of 100,000 bytes: the file got shorter while it was sent (the device received an "
        "incomplete file)"},
+      {ended(TransferResult::FileChanged, 100000, 100000),
+       "The file changed while it was sent: the 100,000 bytes the device received may not match it (send it again)"},
       {ended(TransferResult::WriteFailed, 32768, 70000),
        "Cut short: the converter failed during the upload (the device received an incomplete file)"},
       {ended(TransferResult::DeviceStalled, 32768, 70000),
@@ -154,6 +158,17 @@ TEST(ResultText, HowTheUploadEnded) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ResultText(c.outcome), c.text);
   }
+}
+
+// Said as soon as the file is chosen, its name escaped.
+TEST(ChosenFileProblemText, NamesTheFileAndWhatIsWrong) {
+  const std::tuple<std::string, FileErrorKind, const char*> table[] = {
+      {"/music/missing.mp3", FileErrorKind::NotFound, "\"/music/missing.mp3\" cannot be sent: the file was not found"},
+      {"/none/a.mp3", FileErrorKind::FolderNotFound, "\"/none/a.mp3\" cannot be sent: its folder was not found"},
+      {"/music", FileErrorKind::NotRegularFile, "\"/music\" cannot be sent: it is not a regular file"},
+      {"a\nb\xE2\x80\xAE\xFF", FileErrorKind::NotFound, "\"a\\x0ab\\u202e\\xff\" cannot be sent: the file was not found"},
+  };
+  for (const auto& [file, kind, text] : table) EXPECT_EQ(ChosenFileProblemText(file, kind), text);
 }
 
 TEST(PresenceText, OneLineAboutTheConverter) {
@@ -216,6 +231,43 @@ TEST(RussianTexts, FromTheTranslationFile) {
   EXPECT_EQ(ResultText(sent), "Передано «track01 »: 600\u00A0000 Б за 6,7 с");
   EXPECT_EQ(RussianText("Status", "no such text", nullptr), "no such text");
   SetTranslation(nullptr);
+}
+
+// The window program's command line: FILE, or --help and --version as a program answers them.
+TEST(WindowArguments, FileHelpVersionAndUnknownOptions) {
+  using Action = WindowArguments::Action;
+  struct Case {
+    std::vector<std::filesystem::path> arguments;
+    bool long_options_only;
+    Action action;
+    std::string file;  // "" for none
+    std::string option;
+  };
+  const Case cases[] = {
+      {{}, false, Action::Open, "", ""},
+      {{"a.mp3"}, false, Action::Open, "a.mp3", ""},
+      {{"a.mp3", "b.mp3"}, false, Action::Open, "a.mp3", ""},  // the first; several files come later
+      {{"--help"}, false, Action::Help, "", ""},
+      {{"a.mp3", "--version"}, false, Action::Version, "a.mp3", ""},
+      {{"--version", "--help"}, false, Action::Version, "", ""},
+      {{"--", "--help"}, false, Action::Open, "--help", ""},
+      {{"-"}, false, Action::Open, "-", ""},
+      {{"--bogus", "--help"}, false, Action::UnknownOption, "", "--bogus"},
+      {{"-x"}, false, Action::UnknownOption, "", "-x"},
+      // Before the toolkit has taken out its own options, only long ones are looked at.
+      {{"-platform", "offscreen", "--help"}, true, Action::Help, "", ""},
+      {{"-style", "--bogus"}, true, Action::UnknownOption, "", "--bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front().string());
+    const WindowArguments parsed = ParseWindowArguments(c.arguments, c.long_options_only);
+    EXPECT_EQ(parsed.action, c.action);
+    EXPECT_EQ(parsed.file.value_or("").string(), c.file);
+    EXPECT_EQ(parsed.option, c.option);
+  }
+  EXPECT_EQ(UnknownOptionText("zagruzchik", "--a\x1b"),
+            "Unknown option \"--a\\x1b\"; 'zagruzchik --help' shows the usage");
+  EXPECT_EQ(WindowUsageText("Zagruzchik.exe", "zagruzchik-send.exe").rfind("Usage: Zagruzchik.exe [FILE]\n", 0), 0u);
 }
 
 TEST(Fill, NumberedPlaceholders) {

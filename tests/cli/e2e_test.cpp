@@ -82,6 +82,13 @@ class EndToEnd : public ::testing::Test {
   // What the chip with this serial number received, and its log.
   Bytes received(const std::string& serial = "EMU00001") const { return ReadBytes(dir.path() / ("received." + serial)); }
   std::string log(const std::string& serial = "EMU00001") const { return ReadText(dir.path() / ("log." + serial)); }
+  // Waits until the chip has received at least bytes, for a minute at most.
+  void WaitForReceived(size_t bytes) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (received().size() < bytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   void Forget(const std::vector<std::string>& serials) const {
     for (const std::string& serial : serials) {
       std::filesystem::remove(dir.path() / ("received." + serial));
@@ -107,10 +114,7 @@ TEST_F(EndToEnd, CtrlCInTheMiddleCutsAtABlockAndSendsTheTrailer) {
   const auto file = dir.Write("track02.mp3", data);
   Program program(dir, {file.string()}, {"EMULATED_FTDI_PACED=1"});
   // At the line rate a block takes about 0.36 s: stop once two have arrived.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (received().size() < kHeader + 2 * kBlock && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitForReceived(kHeader + 2 * kBlock);
   program.Signal(SIGINT);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   program.Signal(SIGINT);  // during the rest of the block or the trailer: changes nothing
@@ -125,6 +129,23 @@ TEST_F(EndToEnd, CtrlCInTheMiddleCutsAtABlockAndSendsTheTrailer) {
   const Bytes cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data_sent));
   EXPECT_EQ(got, expected::Stream("track02 ", cut, static_cast<uint32_t>(data.size())));
   EXPECT_EQ(program.err(), "");
+}
+
+// A file that grows while it is sent: the device gets what was announced, and the program
+// says that the file changed (exit status 1).
+TEST_F(EndToEnd, AFileThatGrowsWhileItIsSentIsReported) {
+  const Bytes data = expected::Pattern(12 * kBlock);
+  const auto file = dir.Write("track10.mp3", data);
+  Program program(dir, {file.string()}, {"EMULATED_FTDI_PACED=1"});
+  // At the line rate a block takes about 0.36 s: grow the file once two have arrived.
+  WaitForReceived(kHeader + 2 * kBlock);
+  std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(received(), expected::Stream("track10 ", data));
+  EXPECT_TRUE(Contains(program.err(), "zagruzchik-send: The file changed while it was being sent: its size or time of "
+                                      "modification is not what it was when the upload began, so the 393216 bytes "
+                                      "the device received may not match the file. Send it again.\n"))
+      << program.err();
 }
 
 TEST_F(EndToEnd, DeviceAbsentOrOutOfReach) {
@@ -165,6 +186,32 @@ TEST_F(EndToEnd, DeviceVanishingInTheMiddleCutsTheStream) {
   EXPECT_EQ(received(), stream);
 }
 
+// A converter that vanishes or stalls in the closing zero bytes: the data arrived, and the
+// text says so and how many of the zero bytes did.
+TEST_F(EndToEnd, FaultsInTheTrailerSayTheDataArrived) {
+  const Bytes data = expected::Pattern(2 * kBlock + 500);
+  const auto file = dir.Write("track11.mp3", data);
+  const size_t arrives = kHeader + data.size() + 4096;
+  const std::string reached = "all 66036 bytes of the file reached the device, but only 4096 of the 16384 "
+                              "closing zero bytes did. Check the device and its cable, then send the file again.\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"vanish",
+       "zagruzchik-send: FT_Write - General IO Error...\nzagruzchik-send: The file was not sent completely: " + reached},
+      {"stall", "zagruzchik-send: The device stopped taking data in the closing zero bytes: " + reached},
+  };
+  for (const auto& [fault, text] : cases) {
+    SCOPED_TRACE(fault);
+    Forget({"EMU00001"});
+    Program program(dir, {file.string()},
+                    {"EMULATED_FTDI_FAULT=" + std::string(fault) + ":" + std::to_string(arrives)});
+    EXPECT_EQ(program.Wait(), 3);
+    EXPECT_TRUE(Contains(program.err(), text)) << program.err();
+    Bytes stream = expected::Stream("track11 ", data);
+    stream.resize(arrives);
+    EXPECT_EQ(received(), stream);
+  }
+}
+
 // A chip that stops taking data: the upload ends as a device fault after five seconds
 // without progress, or, after Ctrl-C, at the next time-out; it never hangs.
 TEST_F(EndToEnd, StalledDeviceEndsTheUploadAndCtrlCStillWorks) {
@@ -176,10 +223,7 @@ TEST_F(EndToEnd, StalledDeviceEndsTheUploadAndCtrlCStillWorks) {
     Forget({"EMU00001"});
     Program program(dir, {file.string()}, {"EMULATED_FTDI_FAULT=stall:" + std::to_string(arrives)});
     if (interrupted) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (received().size() < arrives && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      WaitForReceived(arrives);
       program.Signal(SIGINT);
     }
     EXPECT_EQ(program.Wait(), 3);

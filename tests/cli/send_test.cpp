@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "core_state.h"
 #include "expected_stream.h"
+#include "failing_calls.h"
 #include "ftd2xx_double.h"
 #include "run_send.h"
 #include "temp_dir.h"
@@ -121,6 +123,21 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
   std::filesystem::create_directories(dir.path() / "x");
   dir.Write("t.mp3", expected::Pattern(3 * kBlock));
   const auto shrinking = dir.Write("shrinks.mp3", expected::Pattern(3 * kBlock));
+  const auto changing = dir.Write("changes.mp3", expected::Pattern(3 * kBlock));
+  // Written over in place, or grown, with the first block on its way; an hour back first, so
+  // that the write gives another time whatever the clock's resolution.
+  const auto change = [&](bool append) {
+    return [&, append] {
+      dir.Write("changes.mp3", expected::Pattern(3 * kBlock));
+      std::filesystem::last_write_time(changing, std::filesystem::last_write_time(changing) - std::chrono::hours(1));
+      fake::on_write = [&, append](size_t index) {
+        if (index != kFirstDataWrite) return;
+        std::fstream file(changing, std::ios::binary | std::ios::in | std::ios::out);
+        if (append) file.seekp(0, std::ios::end);
+        file << "new bytes";
+      };
+    };
+  };
   std::ofstream{dir.path() / "large.mp3"};
   std::filesystem::resize_file(dir.path() / "large.mp3", 0x80000000);  // sparse: 2 GiB take no room
   const auto nothing = [] {};
@@ -151,6 +168,12 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        },
        1, {"zagruzchik-send: The file changed while it was being sent: it ended after 32768 of the announced 98304"},
        true},
+      {"file growing while it is sent", {"{dir}/changes.mp3"}, change(true), 1,
+       {"zagruzchik-send: The file changed while it was being sent: its size or time of modification is not what it "
+        "was when the upload began, so the 98304 bytes the device received may not match the file. Send it again.\n"},
+       true},
+      {"file written over while it is sent", {"{dir}/changes.mp3"}, change(false), 1,
+       {"zagruzchik-send: The file changed while it was being sent"}, true},
       {"device not found", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_FOUND; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n", "--list",
         "--description"}},
@@ -252,6 +275,26 @@ TEST_F(SendTest, RefusesInputsAndOutputsThatAreNoRegularFile) {
   EXPECT_EQ(read(fed[0], left, sizeof left), 5);  // the pipe was not read
   close(fed[0]);
   close(fed[1]);
+}
+
+// A read error in the middle of the file ends the stream as a file that shrank: the
+// closing zero bytes go out, and the error is followed by what the device received.
+TEST_F(SendTest, ReadErrorEndsTheStreamAndSaysWhatArrived) {
+  const Bytes data = expected::Pattern(100000);
+  const auto file = dir.Write("t.mp3", data);
+  for (const size_t at : {size_t{0}, size_t{40000}}) {
+    SCOPED_TRACE(at);
+    fake::Reset();
+    const failing_calls::FailingReads failing(file, static_cast<int64_t>(at), EIO);
+    const SendRun run = RunSend({file.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zagruzchik-send: I/O error 5 (Input/output error).\n"
+                       "zagruzchik-send: (reading " + file.string() + ")\n"
+                       "zagruzchik-send: The device received an incomplete file: " + std::to_string(at) +
+                           " of 100000 bytes, then the closing zero bytes.\n");
+    EXPECT_EQ(fake::written, expected::Stream("t       ", Bytes(data.begin(), data.begin() + at), 100000));
+    EXPECT_EQ(fake::calls.back().name, "FT_Close");
+  }
 }
 
 TEST_F(SendTest, FailedOutputWriteIsAFileError) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "expected_stream.h"
 #include "temp_dir.h"
 
@@ -58,7 +61,7 @@ TEST(FileLayer, ReadsAWholeFileInBlocks) {
   TempDir dir;
   const auto bytes = expected::Pattern(70000);
   InputFile file(dir.Write("Песня.mp3", bytes));
-  EXPECT_EQ(file.Length(), 70000);
+  EXPECT_EQ(file.Stamp().size, 70000);
   std::vector<uint8_t> back;
   uint8_t block[32768];
   for (size_t n; (n = file.Read(block, sizeof block)) > 0;) back.insert(back.end(), block, block + n);
@@ -74,6 +77,36 @@ TEST(FileLayer, OpenFailures) {
   EXPECT_EQ(OpenErrorKind(""), FileErrorKind::NotFound);  // no file chosen: never standard input
   // A folder is refused by name, on every platform.
   EXPECT_EQ(OpenFailure(dir.path()).text, "\"" + PathText(dir.path()) + "\" is not a regular file (a folder)");
+}
+
+// The stamp tells a file that grew or was written over in place from one left alone.
+TEST(FileLayer, StampChangesWithTheFile) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> written;  // at the start of the file, over what is there; empty: nothing
+    bool appended;
+  } cases[] = {
+      {"left alone", {}, false},
+      {"grown", {7, 7}, true},
+      {"written over in place", {9, 9, 9}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto path = dir.Write("t.mp3", {1, 2, 3});
+    // An hour back: a write now gives another time whatever the clock's resolution.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    InputFile file(path);
+    const FileStamp before = file.Stamp();
+    if (!c.written.empty()) {
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      if (c.appended) out.seekp(0, std::ios::end);
+      out.write(reinterpret_cast<const char*>(c.written.data()), static_cast<std::streamsize>(c.written.size()));
+    }
+    const FileStamp after = file.Stamp();
+    EXPECT_EQ(after == before, c.written.empty());
+    EXPECT_EQ(after.size, c.appended ? 5 : 3);
+  }
 }
 
 TEST(FileLayer, ReadOnlyFileIsRead) {
@@ -192,7 +225,7 @@ TEST(FileLayer, WindowsNames) {
   std::filesystem::create_directories(folder);
   const auto file = dir.Write(std::filesystem::path(L"Музыка Ёё") / L"Песня №1 \u4E2D.mp3", {1, 2, 3});
   InputFile input(file);
-  EXPECT_EQ(input.Length(), 3);
+  EXPECT_EQ(input.Stamp().size, 3);
   input.Close();
   EXPECT_EQ(OpenErrorKind(folder / L"Нет.mp3"), FileErrorKind::NotFound);
   EXPECT_EQ(OpenErrorKind(dir.path() / L"Нет" / L"Песня.mp3"), FileErrorKind::FolderNotFound);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <optional>
+
 #include "D2XXUnit.h"
 #include "core_state.h"
 #include "expected_stream.h"
@@ -10,8 +16,6 @@
 #include "temp_dir.h"
 
 #ifdef ZAGRUZCHIK_FAILING_CALLS
-#include <cerrno>
-
 #include "failing_calls.h"
 #endif
 
@@ -247,8 +251,9 @@ TEST_F(TransferTest, FailedWriteCutsTheStreamAndSaysSo) {
        "FT_Write - General IO Error...\nThe file was not sent completely (36864 of 100000 bytes reached the "
        "device). Check the device and its cable, then send the file again."},
       {7, {FT_FAILED_TO_WRITE_DEVICE, 0},
-       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely (100000 of 100000 "
-       "bytes reached the device). Check the device and its cable, then send the file again."},
+       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely: all 100000 bytes of the "
+       "file reached the device, but only 0 of the 16384 closing zero bytes did. Check the device and its cable, "
+       "then send the file again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.write);
@@ -345,6 +350,77 @@ TEST_F(StallTest, StopDuringAStallEndsTheDataAndStillTriesTheTrailer) {
   }
 }
 
+// Faults at points of the stream. A read error ends the data as a file that shrank: the
+// closing zero bytes go out, the device is closed, and the error says how much arrived. A
+// fault of the device in the trailer says that the data arrived and the trailer did not.
+TEST_F(StallTest, FaultsAtPointsOfTheStream) {
+  struct Case {
+    const char* what;
+    int64_t read_error_at;  // the file cannot be read from there on; -1: it can
+    std::function<void()> device;
+    size_t data_sent;     // data bytes captured
+    size_t trailer_sent;  // closing zero bytes captured after them
+    std::optional<TransferResult> result;  // nothing: a file error is thrown
+    std::string text;                      // the box, or the file error's text
+  };
+  static constexpr size_t kTrailerWrite = 7;  // preamble, name, size, four blocks of 100000 bytes
+  const std::string cut = "I/O error 5 (Input/output error).\nThe device received an incomplete file: ";
+  const Case cases[] = {
+#ifdef ZAGRUZCHIK_FAILING_CALLS
+      {"read error at byte 0", 0, [] {}, 0, 16384, std::nullopt, cut + "0 of 100000 bytes, then the closing zero bytes"},
+      {"read error inside a block", 40000, [] {}, 40000, 16384, std::nullopt,
+       cut + "40000 of 100000 bytes, then the closing zero bytes"},
+      {"read error at a block boundary", 2 * kBlock, [] {}, 2 * kBlock, 16384, std::nullopt,
+       cut + "65536 of 100000 bytes, then the closing zero bytes"},
+#endif
+      {"device vanishing in the trailer", -1, [] { fake::writes[kTrailerWrite] = {FT_IO_ERROR, 4096}; }, 100000, 4096,
+       TransferResult::WriteFailed,
+       "FT_Write - General IO Error...\nThe file was not sent completely: all 100000 bytes of the file reached the "
+       "device, but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the "
+       "file again."},
+      {"device stalling in the trailer", -1,
+       [this] {
+         fake::writes[kTrailerWrite] = {FT_OK, 4096};
+         TimeOut(kTrailerWrite + 1, 100);
+       },
+       100000, 4096, TransferResult::DeviceStalled,
+       "The device stopped taking data in the closing zero bytes: all 100000 bytes of the file reached the device, "
+       "but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the file "
+       "again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    window = FakeWindow();
+    c.device();
+#ifdef ZAGRUZCHIK_FAILING_CALLS
+    std::optional<failing_calls::FailingReads> failing;
+    if (c.read_error_at >= 0) failing.emplace(ChosenFilePath, c.read_error_at, EIO);
+#endif
+    std::optional<TransferResult> result;
+    std::string text;
+    try {
+      result = RunWithClock();
+      if (!boxes.empty()) text = boxes.front();
+    } catch (const IoError& error) {
+      text = error.what();
+      EXPECT_NE(dynamic_cast<const StreamCutByFileError*>(&error), nullptr);
+      EXPECT_EQ(error.kind(), FileErrorKind::Other);
+      EXPECT_EQ(error.system_code(), EIO);
+      EXPECT_TRUE(boxes.empty());
+    }
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(text, c.text);
+    Bytes stream = expected::Stream("track01 ", Head(data, c.data_sent), 100000);
+    stream.resize(stream.size() - 16384 + c.trailer_sent);
+    EXPECT_EQ(fake::written, stream);
+    ExpectClosedAndIdle();
+    const auto names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_Close"), 1);
+  }
+}
+
 TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
   struct Case {
     std::filesystem::path path;
@@ -411,16 +487,39 @@ TEST_F(TransferTest, FailedCloseAfterACompleteStreamIsOnlyAWarning) {
 }
 #endif
 
-TEST_F(TransferTest, FileThatGrowsSendsOnlyTheAnnouncedLength) {
-  const Bytes data = Choose(kBlock + 10);
-  fake::on_write = [&](size_t index) {
-    if (index == 3) dir.Write("track01.mp3", expected::Pattern(3 * kBlock, 99));
+// A file that grows or is written over while it is sent: the stream stays as announced
+// (never more), and the change is reported.
+TEST_F(TransferTest, FileThatChangesWhileItIsSentIsReported) {
+  struct Case {
+    const char* what;
+    bool appended;  // else written over in place, its length unchanged
   };
-  EXPECT_EQ(Run(), TransferResult::Completed);
-  Bytes announced = data;
-  const Bytes grown = expected::Pattern(3 * kBlock, 99);
-  std::copy(grown.begin() + kBlock, grown.begin() + kBlock + 10, announced.begin() + kBlock);
-  EXPECT_EQ(fake::written, expected::Stream("track01 ", announced));
+  for (const Case& c : {Case{"grows", true}, Case{"written over in place", false}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    window = FakeWindow();
+    const Bytes data = Choose(2 * kBlock + 10);
+    // An hour back: the write during the transfer gives another time whatever the clock's resolution.
+    std::filesystem::last_write_time(ChosenFilePath, std::filesystem::last_write_time(ChosenFilePath) -
+                                                         std::chrono::hours(1));
+    const Bytes other = expected::Pattern(data.size(), 99);
+    fake::on_write = [&](size_t index) {
+      if (index != 3) return;  // with the first block on its way
+      std::fstream file(ChosenFilePath, std::ios::binary | std::ios::in | std::ios::out);
+      if (c.appended) file.seekp(0, std::ios::end);
+      file.write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+    };
+
+    EXPECT_EQ(Run(), TransferResult::FileChanged);
+
+    Bytes sent = data;
+    if (!c.appended) std::copy(other.begin() + kBlock, other.end(), sent.begin() + kBlock);
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", sent));
+    EXPECT_EQ(boxes, std::vector<std::string>{"The file changed while it was being sent: its size or time of "
+                                              "modification is not what it was when the upload began, so the 65546 "
+                                              "bytes the device received may not match the file. Send it again."});
+    ExpectClosedAndIdle();
+  }
 }
 
 TEST_F(TransferTest, EmptyNameDoesNothing) {

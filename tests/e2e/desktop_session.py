@@ -11,7 +11,9 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
-HEADLESS_DESKTOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "headless_desktop.sh")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+HEADLESS_DESKTOP = os.path.join(SUPPORT, "headless_desktop.sh")
+LSAN_SUPPRESSIONS = os.path.join(SUPPORT, "lsan_suppressions.txt")
 
 
 class Timeout(AssertionError):
@@ -46,7 +48,7 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None, arguments=()):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
         self.pinger = pinger
         self.output = output or os.path.join(self.work, "received.bin")
@@ -56,12 +58,12 @@ class Desktop:
         self.program_stderr = None
         self.desktop_dir = None
         try:
-            self._start(program, chip_dir, fault, paced)
+            self._start(program, chip_dir, fault, paced, list(arguments))
         except BaseException:
             self.close()
             raise
 
-    def _start(self, program, chip_dir, fault, paced):
+    def _start(self, program, chip_dir, fault, paced, arguments):
         self.env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work,
                         QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -79,10 +81,14 @@ class Desktop:
         program_env = dict(self.env, LD_LIBRARY_PATH=chip_dir, EMULATED_FTDI_OUTPUT=self.output,
                            EMULATED_FTDI_LOG=self.log, EMULATED_FTDI_FAULT=fault,
                            EMULATED_FTDI_PACED="1" if paced else "0")
+        # In the sanitizer build, the program's exit status is its own, not the leak check's
+        # verdict on a library.
+        program_env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                             "suppressions=" + LSAN_SUPPRESSIONS]))
         self.program_stderr = open(os.path.join(self.work, "program.stderr"), "w+")
         # From the program's start until its window is seen mapped: start_seconds.
         started = time.monotonic()
-        self.program = self._spawn([program], program_env, stderr=self.program_stderr)
+        self.program = self._spawn([program] + arguments, program_env, stderr=self.program_stderr)
         self.window = self.find_window(MAIN_TITLE, interval=0.01)
         self.start_seconds = time.monotonic() - started
 

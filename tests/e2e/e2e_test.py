@@ -3,6 +3,7 @@ behind the real libftdi1. ZAGRUZCHIK_PROGRAM, EMULATED_FTDI_DIR and ZAGRUZCHIK_U
 the program, the emulated chip and the window's layout file are."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -50,8 +51,8 @@ class EndToEnd(unittest.TestCase):
         self.files = tempfile.TemporaryDirectory(prefix="zagruzchik-files-")
         self.addCleanup(self.files.cleanup)
 
-    def desktop(self, **chip):
-        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, pinger=PINGER, **chip)
+    def desktop(self, **settings):
+        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, pinger=PINGER, **settings)
         self.addCleanup(desktop.close)
         return desktop
 
@@ -232,6 +233,58 @@ class EndToEnd(unittest.TestCase):
                     self.assertEqual(desktop.read_box(), stalled(3 * BLOCK + 5000, len(data)))
                 desktop.close()
 
+
+    def test_termination_signal_ends_the_program_whatever_the_device_does(self):
+        # A logout while the converter has stalled: the transfer ends, and the box it would
+        # show does not keep the program; its text goes to standard error. A box already
+        # shown when the signal comes closes with the program.
+        data = pattern(6 * BLOCK, seed=8)
+        path = self.make_file("track08.mp3", data)
+        arrived = HEADER + 2 * BLOCK + 100
+        stream = expected_stream.stream("track08.mp3", data)
+        for fault in ("stall", "vanish"):
+            with self.subTest(fault=fault):
+                desktop = self.desktop(fault=f"{fault}:{arrived}")
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                if fault == "stall":
+                    wait_for("the stall", lambda: desktop.received_size() >= arrived)
+                else:
+                    desktop.find_window("Error")
+                desktop.program.send_signal(signal.SIGTERM)
+                self.assertEqual(desktop.program.wait(60), 0)
+                self.assertEqual(desktop.received(), stream[:arrived])
+                self.assertEqual(desktop.chip_log()[-1], "close")
+                if fault == "stall":
+                    self.assertIn("zagruzchik: " + stalled(2 * BLOCK + 100, len(data)) + "\n", desktop.stderr())
+                desktop.close()
+
+    def test_a_file_argument_that_is_not_utf8_is_sent(self):
+        data = pattern(40000, seed=9)
+        path = os.path.join(os.fsencode(self.files.name), b"bad\xff.mp3")
+        with open(path, "wb") as out:
+            out.write(data)
+        desktop = self.desktop(arguments=[path])
+        # The name field shows the byte as U+FFFD; the device gets "?" for it.
+        wait_for("the name in the name field", lambda: desktop.name_text() == "bad\ufffd.mp3")
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(1)
+        self.assertEqual(desktop.received(), expected_stream.stream("bad\ufffd.mp3", data))
+
+    def test_help_version_and_unknown_options_need_no_display(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = [(["--help"], 0, "Usage: zagruzchik [FILE]\n", ""),
+                 (["--version"], 0, "zagruzchik 1.", ""),
+                 (["--bogus", "x.mp3"], 1, "",
+                  "zagruzchik: Unknown option \"--bogus\"; 'zagruzchik --help' shows the usage.\n")]
+        for arguments, status, out, err in cases:
+            with self.subTest(arguments=arguments):
+                run = subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True,
+                                     stdin=subprocess.DEVNULL, timeout=60)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertTrue(run.stdout.startswith(out), run.stdout)
+                self.assertEqual(run.stdout == "", out == "")
+                self.assertEqual(run.stderr, err)
 
     def test_status_area_follows_the_converter_and_the_uploads(self):
         """Photographs the window idle, sending, stopped, after a success and with an error, and

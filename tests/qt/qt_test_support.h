@@ -30,6 +30,7 @@ struct SeenBox {
   bool ok_is_default = false;
   bool ok_is_escape = false;
   Qt::WindowModality modality = Qt::NonModal;
+  Qt::TextFormat format = Qt::AutoText;
 };
 
 // Collects every message box that opens while it lives and closes it with OK.
@@ -41,7 +42,8 @@ class BoxWatcher {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (box == nullptr || !box->isVisible() || box->property("seen").toBool()) continue;
         box->setProperty("seen", true);
-        SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, false, false, box->windowModality()};
+        SeenBox seen{box->windowTitle(), box->text(),          box->icon(),         {}, false,
+                     false,               box->windowModality(), box->textFormat()};
         for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(box->standardButton(button));
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         seen.ok_is_default = ok != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == ok;

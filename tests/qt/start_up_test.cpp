@@ -21,8 +21,12 @@ class StartUpTest : public QObject {
     BoxWatcher watcher;
     ShowDeviceErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
     ShowDefaultErrorBox(nullptr, "File access denied");
+    ShowWarningBox(nullptr, "<b>x</b>");
 
-    QCOMPARE(watcher.boxes.size(), 2);
+    QCOMPARE(watcher.boxes.size(), 3);
+    // Every box shows its text as text: markup in a file's name stays as it is.
+    for (const SeenBox& box : watcher.boxes) QCOMPARE(box.format, Qt::PlainText);
+    QCOMPARE(watcher.boxes[2].text, QString("<b>x</b>"));
     const SeenBox& device = watcher.boxes[0];
     QCOMPARE(device.title, QString("Error"));
     // The device link's text first, then what to do.

@@ -20,8 +20,15 @@
 #include "temp_dir.h"
 #include "termination_signals.h"
 #include "transfer.h"
+#include "window_arguments.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -37,6 +44,33 @@ void OnWindowThread(QObject* window, const std::function<void()>& action) {
 }
 
 Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
+
+// What the program writes to standard error meanwhile, in a file of its own.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~StandardErrorCapture() { Finish(); }
+  std::string Finish() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(file_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path file_ = dir_.path() / "stderr";
+  int saved_;
+};
 
 }  // namespace
 
@@ -181,34 +215,53 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Edit1->text(), name);
   }
 
-  // A file dropped onto the window, or named on the command line, is chosen as with File.
+  // A file dropped onto the window, or named on the command line, is chosen as with File;
+  // a name that is not UTF-8 stays the file's name (the name field shows U+FFFD for the byte,
+  // and the device gets "?").
   void fileDroppedOrGivenAsArgument_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("files");
+    QTest::addColumn<QByteArray>("file_name");
     QTest::addColumn<bool>("chosen");
-    QTest::newRow("dropped") << "drop" << 1 << true;
-    QTest::newRow("on the command line") << "argument" << 1 << true;
-    QTest::newRow("two dropped") << "drop" << 2 << false;
-    QTest::newRow("a web address dropped") << "drop web" << 1 << false;
-    QTest::newRow("no argument") << "argument" << 0 << false;
+    QTest::addColumn<QString>("name_text");
+    QTest::addColumn<QByteArray>("name_field");
+    QTest::addColumn<QString>("field_text");
+    const QByteArray song = "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F 02.mp3";  // "Песня 02.mp3"
+    const QByteArray bad = "bad\xFF.mp3";
+    const QByteArray song_field = "\xCF\xE5\xF1\xED\xFF 02";
+    QTest::newRow("dropped") << "drop" << 1 << song << true << "Песня 02.mp3" << song_field << "Песня 02";
+    QTest::newRow("on the command line") << "argument" << 1 << song << true << "Песня 02.mp3" << song_field
+                                         << "Песня 02";
+    QTest::newRow("dropped, not UTF-8") << "drop" << 1 << bad << true << "bad\uFFFD.mp3" << QByteArray("bad?    ")
+                                        << "bad?    ";
+    QTest::newRow("on the command line, not UTF-8")
+        << "argument" << 1 << bad << true << "bad\uFFFD.mp3" << QByteArray("bad?    ") << "bad?    ";
+    QTest::newRow("two dropped") << "drop" << 2 << song << false << "" << QByteArray() << "";
+    QTest::newRow("a web address dropped") << "drop web" << 1 << song << false << "" << QByteArray() << "";
+    QTest::newRow("no argument") << "argument" << 0 << song << false << "" << QByteArray() << "";
   }
 
   void fileDroppedOrGivenAsArgument() {
     QFETCH(QString, how);
     QFETCH(int, files);
+    QFETCH(QByteArray, file_name);
     QFETCH(bool, chosen);
+    QFETCH(QString, name_text);
+    QFETCH(QByteArray, name_field);
+    QFETCH(QString, field_text);
     const Bytes data = expected::Pattern(5000, 7);
-    const QString path = QString::fromStdString(dir_.Write("Песня 02.mp3", data).string());
-    QList<QUrl> urls;
-    for (int i = 0; i < files; ++i)
-      urls << (how == "drop web" ? QUrl("https://example.org/a.mp3") : QUrl::fromLocalFile(path));
+    const std::filesystem::path path = dir_.Write(file_name.toStdString(), data);
+    const QByteArray url = "file://" + QByteArray::fromStdString(path.native()).toPercentEncoding("/");
     if (how == "argument") {
-      QStringList arguments{"zagruzchik"};
-      for (const QUrl& url : urls) arguments << url.toLocalFile();
-      form_->UseFileArgument(arguments);
+      // As start-up takes them: the argument's bytes.
+      const WindowArguments arguments =
+          ParseWindowArguments(std::vector<std::filesystem::path>(static_cast<size_t>(files), path), false);
+      if (arguments.file) form_->Behaviour.UseFile(*arguments.file);
     } else {
       QMimeData mime;
-      mime.setUrls(urls);
+      QByteArray list;
+      for (int i = 0; i < files; ++i) list += (how == "drop web" ? QByteArray("https://example.org/a.mp3") : url) + "\r\n";
+      mime.setData("text/uri-list", list);
       QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
       QCoreApplication::sendEvent(form_.get(), &enter);
       QCOMPARE(enter.isAccepted(), chosen);
@@ -221,11 +274,46 @@ class WindowTest : public QObject {
       QCOMPARE(form_->Edit1->text(), QString());
       return;
     }
-    QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
-    QCOMPARE(form_->Edit1->text(), QString("Песня 02.mp3"));
-    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «Песня 02»"), qPrintable(form_->StatusArea->text()));
+    QCOMPARE(form_->Behaviour.ChosenFilePath, path);
+    QCOMPARE(form_->Edit1->text(), name_text);
+    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «" + field_text + "»"),
+             qPrintable(form_->StatusArea->text()));
     QVERIFY(Transmit());
-    QCOMPARE(fake::written, expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
+    QCOMPARE(fake::written, expected::Stream(name_field.toStdString(), data));
+  }
+
+  // A name with control or bidirectional characters, markup or bytes that are not UTF-8:
+  // escaped where it enters a text, and shown as text in the status area and in the box.
+  void hostileNamesAreShownAsText_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("newline") << QByteArray("a\nb") << "a\\x0ab";
+    QTest::newRow("carriage return") << QByteArray("a\rb") << "a\\x0db";
+    QTest::newRow("escape") << QByteArray("a\x1b[31mb") << "a\\x1b[31mb";
+    QTest::newRow("C1 control") << QByteArray("a\xC2\x9B" "b") << "a\\u009bb";
+    QTest::newRow("right-to-left override") << QByteArray("a\xE2\x80\xAE" "b") << "a\\u202eb";
+    QTest::newRow("markup") << QByteArray("<b>BOLD<font color=red>RED<br>LINE2")
+                            << "<b>BOLD<font color=red>RED<br>LINE2";
+    QTest::newRow("not UTF-8") << QByteArray("a\xFF" "b") << "a\\xffb";
+  }
+
+  void hostileNamesAreShownAsText() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, escaped);
+    QCoreApplication::setApplicationName("zagruzchik");
+    // A FIFO: refused by name as soon as it is chosen, and again at Transmit.
+    const std::filesystem::path fifo = dir_.path() / name.toStdString();
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    form_->Behaviour.UseFile(fifo);
+    const QString quoted = "\"" + QString::fromStdString(dir_.path().string()) + "/" + escaped + "\"";
+    QCOMPARE(form_->StatusArea->textFormat(), Qt::PlainText);
+    QCOMPARE(form_->StatusArea->text().section('\n', 0, 0), quoted + " cannot be sent: it is not a regular file");
+    BoxWatcher watcher;
+    QVERIFY(Transmit());
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes.size(), 1, 60000);
+    QCOMPARE(watcher.boxes.front().text, quoted + " is not a regular file (a pipe).");
+    QCOMPARE(watcher.boxes.front().format, Qt::PlainText);
+    QVERIFY(fake::calls.empty());
   }
 
   // The name edited by hand after the choice names the stream; the chosen file is sent.
@@ -465,6 +553,65 @@ class WindowTest : public QObject {
     QCOMPARE(fake::written, expected::Stream("track01 ", Head(data, kBlock), static_cast<uint32_t>(data.size())));
     QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
     QVERIFY(!form_->isVisible());
+  }
+
+  // A termination signal ends the program even when the converter fails as the transfer
+  // ends: no box is shown (its text goes to standard error), and one shown when the signal
+  // comes closes.
+  void terminationSignalWithADeviceBoxDue_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("box_first");  // the box is shown when the signal comes
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stall in the trailer") << "stall" << false
+                                          << "The device stopped taking data after 32768 of 131072 bytes. Check the "
+                                             "device and its cable, then send the file again.";
+    QTest::newRow("vanishing in the trailer") << "vanish" << false << "FT_Write - General IO Error...";
+    QTest::newRow("box shown at the signal") << "vanish" << true << "";
+  }
+
+  void terminationSignalWithADeviceBoxDue() {
+    QFETCH(QString, fault);
+    QFETCH(bool, box_first);
+    QFETCH(QString, text);
+    const TerminationSignals termination([this] { form_->EndOnSignal(); });
+    const Bytes data = Choose(4 * kBlock);
+    // After a stop in the first block the trailer; else the second block.
+    fake::writes[kFirstDataWrite + 1] =
+        fault == "stall" ? fake::WriteScript{FT_OK, 0} : fake::WriteScript{FT_IO_ERROR, 0};
+    if (!box_first) {
+      fake::on_write = [&](size_t index) {
+        if (index != kFirstDataWrite) return;
+        OnWindowThread(form_.get(), [&] {
+          std::raise(SIGTERM);
+          QVERIFY(QTest::qWaitFor([&] { return !form_->Behaviour.TransferActive; }, 60000));
+        });
+      };
+    }
+    QList<QString> shown;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->property("seen").toBool()) continue;
+        box->setProperty("seen", true);
+        shown << box->text();
+        if (box_first) std::raise(SIGTERM);
+      }
+    });
+    look.start(5);
+    StandardErrorCapture err;
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !form_->isVisible() && !form_->Behaviour.TransferRunning(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 60000));
+    const std::string printed = err.Finish();
+
+    QCOMPARE(shown.size(), box_first ? 1 : 0);
+    if (!box_first) QVERIFY2(printed.find(": " + text.toStdString() + "\n") != std::string::npos, printed.c_str());
+    // The first block went out, then nothing: the converter failed in the second write after it.
+    Bytes stream = expected::Stream("track01 ", Head(data, kBlock), static_cast<uint32_t>(data.size()));
+    stream.resize(stream.size() - 16384);
+    QCOMPARE(fake::written, stream);
+    QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
   }
 
  private:

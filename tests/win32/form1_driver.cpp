@@ -170,8 +170,9 @@ HWND Program::NewDialog(std::chrono::milliseconds timeout) {
   HWND dialog = nullptr;
   WaitFor(
       [&] {
+        // The main window is a dialog too; a box may come without it (--help).
         for (HWND window : TopLevelWindows(Id(), L"#32770", L"")) {
-          if (window != Form()) dialog = window;
+          if (Text(window) != L"Загрузчик") dialog = window;
         }
         return dialog != nullptr;
       },

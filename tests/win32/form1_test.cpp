@@ -418,6 +418,12 @@ TEST_F(Form1Test, DeviceFailuresAreShown) {
        L"FT_Write - General IO Error...\nThe file was not sent completely (732 of 70000 bytes reached the "
        L"device). Check the device and its cable, then send the file again.",
        1000},
+      // In the closing zero bytes, after all the data.
+      {{{L"ZAGRUZCHIK_STANDIN_VANISH_AFTER", std::to_wstring(kHeader + 70000 + 4096)}},
+       L"FT_Write - General IO Error...\nThe file was not sent completely: all 70000 bytes of the file reached the "
+       L"device, but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the file "
+       L"again.",
+       kHeader + 70000 + 4096},
       {{{L"ZAGRUZCHIK_STANDIN_FAIL", L"FT_SetBaudRate=7"}},
        L"FT_SetBaudRate - Invalid Baud Rate (status 7)...",
        0},
@@ -471,6 +477,62 @@ TEST_F(Form1Test, ClickOnTheSurfaceClearsTheName) {
   Sleep(300);
   EXPECT_TRUE(Idle(program));
   EXPECT_EQ(Calls(), "");
+}
+
+// --help and --version answered in a box, an unknown option refused in one; no window opens.
+TEST_F(Form1Test, HelpVersionAndUnknownOptionsWithoutTheWindow) {
+  const struct {
+    const wchar_t* arguments;
+    std::wstring text;  // the box's text, or its start
+    DWORD status;
+  } cases[] = {
+      {L"--help", L"Usage: Zagruzchik.exe [FILE]\n", 0},
+      {L"--version", L"Zagruzchik.exe 1.", 0},
+      {L"--bogus x.mp3", L"Unknown option \"--bogus\"; 'Zagruzchik.exe --help' shows the usage.", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.arguments));
+    Program program(app_, Env(), c.arguments);
+    const Box box = program.TakeBox();
+    EXPECT_EQ(box.title, L"Zagruzchik");
+    EXPECT_EQ(box.text.rfind(c.text, 0), 0u) << Narrow(box.text);
+    EXPECT_EQ(program.WaitForExit(60s), c.status);
+    EXPECT_TRUE(TopLevelWindows(program.Id(), L"", L"Загрузчик").empty());
+    EXPECT_EQ(Calls(), "");
+  }
+}
+
+// A file named on the command line that cannot be sent is said at once in the status area;
+// a name with bidirectional or C1 control characters is escaped there and in the box, which
+// shows it as text.
+TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
+  fs::create_directories(dir_.path() / L"a\u202Eb.mp3");
+  fs::create_directories(dir_.path() / L"a\u009Bb.mp3");
+  const std::wstring folder = dir_.path().wstring();
+  const struct {
+    std::wstring file;     // after the folder
+    std::wstring shown;    // the name as the texts give it
+    std::wstring problem;  // what the status area says of it
+    std::wstring box;      // what Transmit's box says after the name
+  } cases[] = {
+      {L"missing.mp3", L"missing.mp3", L"the file was not found", L""},
+      {L"none\\a.mp3", L"none\\a.mp3", L"its folder was not found", L""},
+      {L"a\u202Eb.mp3", L"a\\u202eb.mp3", L"it is not a regular file", L" is not a regular file (a folder)."},
+      {L"a\u009Bb.mp3", L"a\\u009bb.mp3", L"it is not a regular file", L" is not a regular file (a folder)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.file));
+    Program program(app_, Env(), L"\"" + folder + L"\\" + c.file + L"\"");
+    ASSERT_TRUE(program.Form());
+    const std::wstring quoted = L"\"" + folder + L"\\" + c.shown + L"\"";
+    const std::wstring status = Text(program.Control(IDC_STATUS));
+    EXPECT_EQ(status.substr(0, status.find(L"\r\n")), quoted + L" cannot be sent: " + c.problem) << Narrow(status);
+    program.Click(IDC_BUTTON1);
+    const Box box = program.TakeBox();
+    EXPECT_EQ(box.text, c.box.empty() ? (c.problem == L"the file was not found" ? L"File not found." : L"Invalid filename.")
+                                      : quoted + c.box);
+    EXPECT_EQ(Calls(), "");
+  }
 }
 
 // Without ftd2xx.dll the loader refuses the program before any window.

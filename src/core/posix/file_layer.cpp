@@ -113,10 +113,10 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int64_t InputFile::Length() {
+FileStamp InputFile::Stamp() {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throw SystemIoError(errno);
-  return st.st_size;
+  return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 size_t InputFile::Read(void* buffer, size_t size) {

@@ -109,10 +109,12 @@ InputFile::~InputFile() {
   if (Handle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(Handle(handle_));
 }
 
-int64_t InputFile::Length() {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(Handle(handle_), &size)) ThrowLastError();
-  return size.QuadPart;
+FileStamp InputFile::Stamp() {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Handle(handle_), &info)) ThrowLastError();
+  const auto wide = [](DWORD high, DWORD low) { return static_cast<int64_t>(high) << 32 | low; };
+  return {wide(info.nFileSizeHigh, info.nFileSizeLow),
+          wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
 }
 
 size_t InputFile::Read(void* buffer, size_t size) {
