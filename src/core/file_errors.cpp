@@ -1,5 +1,7 @@
 #include "file_layer.h"
 
+#include "printable_text.h"
+
 IoError::IoError(FileErrorKind kind, int system_code, const std::string& text)
     : std::runtime_error(text), kind_(kind), system_code_(system_code) {}
 
@@ -18,7 +20,7 @@ IoError FileError(FileErrorKind kind, int system_code) {
 }
 
 IoError NotRegularFileError(const std::filesystem::path& path, const std::string& what) {
-  return IoError(FileErrorKind::NotRegularFile, 0, "\"" + PathText(path) + "\" is not a regular file (" + what + ")");
+  return IoError(FileErrorKind::NotRegularFile, 0, Quoted(PathText(path)) + " is not a regular file (" + what + ")");
 }
 
 std::string PathText(const std::filesystem::path& path) {

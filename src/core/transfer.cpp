@@ -48,6 +48,11 @@ namespace {
 
 constexpr int64_t kLargestFile = 0x7FFFFFFF;
 
+std::string TooLargeText(int64_t length) {
+  return "The file is too large to send: it has " + std::to_string(length) + " bytes, and the device takes at most " +
+         std::to_string(kLargestFile) + " bytes (just under 2 GiB).";
+}
+
 void ToIdle(TransferWindow& window) {
   window.SetButtonsState(ButtonsState::Idle);
   window.SetProgressPosition(0);
@@ -71,10 +76,7 @@ class Transfer {
       length_ = file_->Length();
       if (length_ > kLargestFile) {
         Abandon();
-        D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
-                                   " bytes, and the device takes at most " + std::to_string(kLargestFile) +
-                                   " bytes (just under 2 GiB).",
-                               FT_OK);
+        D2XXUnit::ShowErrorBox(TooLargeText(length_), FT_OK);
         return TransferResult::FileTooLarge;
       }
       if (!target_.Open()) {
@@ -238,4 +240,11 @@ TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const s
   const std::u16string name = window.NameText();
   if (name.empty()) return TransferResult::NotStarted;
   return Transfer(window, target, transfer_active, now).Run(file, name);
+}
+
+std::string FileRefusal(const std::filesystem::path& file) {
+  InputFile input(file);
+  const int64_t length = input.Length();
+  input.Close();
+  return length > kLargestFile ? TooLargeText(length) : "";
 }

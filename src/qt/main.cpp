@@ -8,10 +8,12 @@
 #include "application_title.h"
 #include "converter_presence.h"
 #include "message_boxes.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 #include "translations.h"
 
 int main(int argc, char* argv[]) {
+  ProtectStandardStreams();
   QApplication application(argc, argv);
   const std::filesystem::path program(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
   QCoreApplication::setApplicationName(QString::fromStdU16String(ApplicationTitle(program)));
