@@ -102,7 +102,8 @@ int CheckPlan(const SendEnvironment& environment, const SendOptions& options, co
     return kExitFileOrArguments;
   }
   // Where converters can be listed, --list shows their strings.
-  const std::string listed = environment.find_devices ? "\n'zagruzchik-send --list' shows those of the converters attached." : "";
+  const std::string listed =
+      environment.find_devices ? "\n'zagruzchik-send --list' shows those of the converters attached." : "";
   if (options.description.empty()) {
     PrintError("The description is empty." + listed);
     return kExitFileOrArguments;
@@ -148,10 +149,11 @@ int CheckPlan(const SendEnvironment& environment, const SendOptions& options, co
 int CheckFiles(RunPlan& plan) {
   TerminalReport report(plan, false);
   const size_t refused = RefuseUnusableFiles(plan, report);
-  if (refused == 0 || plan.keep_going) return kExitSent;
-  if (plan.files.size() > 1) {
-    PrintError("Nothing was sent: " + std::to_string(refused) + " of " + std::to_string(plan.files.size()) +
-               " files cannot be sent.\n--keep-going sends the others all the same.");
+  const size_t count = plan.files.size();
+  if (refused == 0 || (plan.keep_going && refused < count)) return kExitSent;
+  if (count > 1) {
+    PrintError("Nothing was sent: " + std::to_string(refused) + " of " + std::to_string(count) +
+               " files cannot be sent." + (refused < count ? "\n--keep-going sends the others all the same." : ""));
   }
   return kExitFileOrArguments;
 }
@@ -246,7 +248,8 @@ int SendMain(int argc, const char* const* argv, const SendEnvironment& environme
   try {
     return parsed.options->list ? ListDevices(environment, *parsed.options) : Send(environment, *parsed.options);
   } catch (const std::exception& e) {
-    PrintError(e.what());
+    // Whatever its text holds, it stays one line.
+    PrintError(Printable(e.what()));
     return kExitFileOrArguments;
   }
 }

@@ -189,8 +189,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                               "output for -, instead of the device; nothing is\n"
                                               "opened on USB; for one FILE only");
   app.add_flag("-k,--keep-going", options.keep_going,
-               "After a file that failed, go on with the next one\n"
-               "(default: stop there)");
+               "Send the other files when one cannot be sent, and\n"
+               "go on after a file that failed (default: send\n"
+               "nothing, and stop there)");
   app.add_flag("--allow-same-name", options.allow_same_name,
                "Send files even when the device would get the same\n"
                "eight-byte name for two of them");
@@ -236,8 +237,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::vector<std::string> unknown = app.remaining();
     if (!unknown.empty()) {
       const std::string& arg = unknown[0];
-      throw ArgumentError("There is no option " + Printable(arg.rfind("--", 0) == 0 ? arg.substr(0, arg.find('=')) : arg) +
-                          ".");
+      const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, arg.find('=')) : arg;
+      throw ArgumentError("There is no option " + Printable(option) + ".");
     }
     for (const CLI::Option* single : {name_option, description, output_option, format_option}) {
       if (single != nullptr && single->count() > 1) {

@@ -101,7 +101,8 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
        Options({}, true),
        {Converter("A\n1"), Converter("A\n1", "USB <-> Serial", 3)},
        {},
-       {"--all: 2 converters have the serial number A\\x0a1, so they cannot be told apart.\nUnplug all but one of them."}},
+       {"--all: 2 converters have the serial number A\\x0a1, so they cannot be told apart.\n"
+        "Unplug all but one of them."}},
       {"--all, one that may not be opened is left out and said",
        Options({}, true),
        {Converter("A1"), Unreadable(9), Converter("B2", "USB <-> Serial", 4)},

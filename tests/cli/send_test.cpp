@@ -153,7 +153,8 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        nothing, 1, {"The description is 50 characters long; the driver takes at most 49"}},
       {"control characters in a name are escaped", {"{dir}/a\x1b]2;owned\x07.mp3"}, nothing, 1,
        {"a\\x1b]2;owned\\x07.mp3"}},
-      {"no FILE", {}, nothing, 1, {"zagruzchik-send: Give the files to send: zagruzchik-send [OPTIONS] FILE...\n", help}},
+      {"no FILE", {}, nothing, 1,
+       {"zagruzchik-send: Give the files to send: zagruzchik-send [OPTIONS] FILE...\n", help}},
       {"unknown option", {"--speed", "9600", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: There is no option --speed.\n", help}},
       {"an option given twice", {"--name", "a.mp3", "-n", "b.mp3", "{dir}/t.mp3"}, nothing, 1,
@@ -178,6 +179,8 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        {"large.mp3: The file is too large to send", "no.mp3: File not found.\n",
         "zagruzchik-send: Nothing was sent: 2 of 3 files cannot be sent.\n"
         "zagruzchik-send: --keep-going sends the others all the same.\n"}},
+      {"--keep-going, and no file can be sent", {"-k", "{dir}/no.mp3", "{dir}/large.mp3"}, nothing, 1,
+       {"zagruzchik-send: Nothing was sent: 2 of 2 files cannot be sent.\n"}},
       {"file shrinking while it is sent", {"{dir}/shrinks.mp3"},
        [&] {
          fake::on_write = [&](size_t index) {
@@ -326,7 +329,10 @@ TEST_F(SendTest, WhatBecameOfTheFilesKeepsHostileNamesOnTheirLine) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < 2; ++i) lines.push_back(OutcomeLine(plan, i, result.outcomes[i]));
   lines.push_back(RunSummary(plan, result));
-  EXPECT_EQ(lines[0].rfind("Sent \"evil\\x0a3 of 3 files were sent.mp3\" as \"evil\\x0a3 o\" to out\\x0arlo\\u202e3pm.exe: ", 0), 0u)
+  EXPECT_EQ(lines[0].rfind("Sent \"evil\\x0a3 of 3 files were sent.mp3\" as \"evil\\x0a3 o\" to "
+                           "out\\x0arlo\\u202e3pm.exe: ",
+                           0),
+            0u)
       << lines[0];
   EXPECT_EQ(lines[1].rfind("Stopped \"cr\\x0dline.mp3\" after 50 of 100 bytes", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2].rfind("1 of 7 files was sent; failed: \"esc\\x1b[2J.mp3\", ", 0), 0u) << lines[2];

@@ -210,8 +210,9 @@ TEST(Terminal, AConverterLeftOutByAllIsSaidAndCounted) {
   three[0].serial = two[0].serial = "A1";
   three[1] = two[1] = unreadable;
   three[2].serial = "B2";
-  const std::string left_out = "zagruzchik-send: --all: the converter at bus 1 address 9 gets nothing: this user may not "
-                               "open it, so whether it has the description \"USB <-> Serial\" is not known.\r\n";
+  const std::string left_out =
+      "zagruzchik-send: --all: the converter at bus 1 address 9 gets nothing: this user may not open it, so whether it "
+      "has the description \"USB <-> Serial\" is not known.\r\n";
   struct Case {
     std::vector<AttachedDevice> attached;
     std::string summary;

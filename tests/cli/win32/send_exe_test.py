@@ -208,7 +208,8 @@ class SendExe(unittest.TestCase):
             (["--all", "t.mp3"], "zagruzchik-send: There is no option --all.\n"),
             (["-s", "A1", "-s", "B2", "t.mp3"], "start it once for each converter"),
             (["-s", "A1", "-d", "FT232R USB UART", "t.mp3"], "give the serial number alone"),
-            (["--name", "a.mp3", "--name", "b.mp3", "t.mp3"], "zagruzchik-send: --name is given twice; give it once.\n"),
+            (["--name", "a.mp3", "--name", "b.mp3", "t.mp3"],
+             "zagruzchik-send: --name is given twice; give it once.\n"),
             (["t.mp3", "--serial"], "zagruzchik-send: --serial needs a value: --serial SERIAL.\n"),
             # As --serial= is; without --list to show the strings of the converters.
             (["--description=", "t.mp3"], "zagruzchik-send: The description is empty.\n"),
