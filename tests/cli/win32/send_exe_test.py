@@ -232,10 +232,13 @@ class SendExe(unittest.TestCase):
         arrives = HEADER + BLOCK + 100
         exe = "Z:" + os.path.join(self.bin, "zagruzchik-send.exe")
         cases = [
-            # which handle is absent, the arguments, the stand-in's settings, the status, standard
-            # error (None: absent), what the device gets
+            # which handle is absent (as absent_handle.cpp takes it), the arguments, the stand-in's
+            # settings, the status, standard error (None: absent), what the device gets
             (1, ["--help"], {}, 1, "zagruzchik-send: Standard output is closed, so nothing could be written there.\n",
              b""),
+            # A value that is no handle of the program's counts as none.
+            (4, ["--version"], {}, 1,
+             "zagruzchik-send: Standard output is closed, so nothing could be written there.\n", b""),
             (1, ["-o", "-", "t.mp3"], {}, 1,
              "zagruzchik-send: Standard output is closed; give --output a file to write the stream there.\n", b""),
             (2, ["t.mp3"], {"ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(arrives)}, 3, None, stream[:arrives]),
