@@ -37,5 +37,6 @@ const char* const kExitStatusHelp =
     "       were sent\n"
     "  130  stopped by Ctrl-C (SIGINT) or SIGTERM; the closing zero bytes were sent\n"
     "With several files or converters, the highest status of them.\n"
-    "--list ends with 0, or with 2 when USB cannot be searched.\n";
+    "--list ends with 0, with 1 when the listing cannot be written, or with 2 when\n"
+    "USB cannot be searched.\n";
 #endif
