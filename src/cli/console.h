@@ -10,6 +10,9 @@ bool StandardOutputIsTerminal();
 int TerminalColumns();
 // Writes UTF-8 text to standard error as it is (escaping is the caller's) and flushes it.
 void WriteStandardError(const std::string& text);
+// Writes text to standard output, all of it; 0, or the system's error number (errno, or
+// on Windows GetLastError) when that failed.
+int WriteStandardOutput(const std::string& text);
 
 // What draws line over the one drawn before it, previous_width columns wide, on the same
 // terminal line; and what erases that one, leaving the cursor at the line's start.

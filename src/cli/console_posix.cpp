@@ -1,6 +1,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "console.h"
@@ -17,6 +18,18 @@ int TerminalColumns() {
 void WriteStandardError(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+int WriteStandardOutput(const std::string& text) {
+  // Whatever the C library holds for standard output goes first.
+  if (std::fflush(stdout) != 0) return errno;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
 }
 
 std::string RedrawLine(const std::string& line, size_t) { return "\r" + line + "\033[K"; }

@@ -52,6 +52,27 @@ void WriteStandardError(const std::string& text) {
   WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+int WriteStandardOutput(const std::string& text) {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (StandardOutputIsTerminal()) {
+    const std::wstring wide = Wide(text);
+    DWORD written = 0;
+    return wide.empty() || WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)
+               ? 0
+               : static_cast<int>(GetLastError());
+  }
+  for (size_t done = 0; done < text.size();) {
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr)) {
+      return static_cast<int>(GetLastError());
+    }
+    if (written == 0) return ERROR_WRITE_FAULT;
+    done += written;
+  }
+  return 0;
+}
+
 // Spaces over what is left of the line before: older consoles know no escape sequences.
 std::string RedrawLine(const std::string& line, size_t previous_width) {
   const size_t width = Width(line);

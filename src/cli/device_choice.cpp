@@ -1,5 +1,6 @@
 #include "device_choice.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -53,13 +54,27 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
       if (device.serial != serial || device.description.empty() || device.description == options.description) {
         continue;
       }
-      return Refused("The converter with the serial number " + serial + " has the description " +
+      return Refused("The converter with the serial number " + Printable(serial) + " has the description " +
                      Quoted(device.description) + ", not " + Quoted(options.description) +
                      ".\nGive its serial number alone, or the description it has.");
     }
     choice.devices.push_back({serial, options.description});
   }
   return choice;
+}
+
+// Why a converter whose description could not be read gets nothing from --all.
+MissedDevice Missed(const AttachedDevice& device, const std::string& description) {
+  MissedDevice missed;
+  missed.name = "the converter at " + Where(device);
+  const bool denied = device.access == DeviceAccess::NoPermission;
+  missed.reason = "--all: " + missed.name + " gets nothing: " +
+                  (denied ? "this user may not open it" : "it cannot be opened (" + AccessText(device) + ")") +
+                  ", so whether it has the description " + Quoted(description) + " is not known.\n" +
+                  (denied ? "Install the udev rule that comes with the program (see the README), then unplug the "
+                            "converter and plug it in again."
+                          : "'zagruzchik-send --list' shows it.");
+  return missed;
 }
 
 DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
@@ -70,24 +85,45 @@ DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
     return Refused(std::string("--all: ") + e.what() + ".");
   }
   const std::vector<AttachedDevice> matching = WithDescription(attached, options.description);
+  std::vector<MissedDevice> missed;
+  for (const AttachedDevice& device : attached) {
+    if (device.description.empty() && device.access != DeviceAccess::Available) {
+      missed.push_back(Missed(device, options.description));
+    }
+  }
   if (matching.empty()) {
-    return Refused("--all: no attached converter has the description " + Quoted(options.description) +
-                   ".\n'zagruzchik-send --list' shows the descriptions of those attached.");
+    DeviceChoice choice =
+        Refused("--all: no attached converter has the description " + Quoted(options.description) +
+                ".\n'zagruzchik-send --list' shows the descriptions of those attached.");
+    choice.missed = missed;
+    return choice;
+  }
+  DeviceChoice choice;
+  choice.missed = missed;
+  // One alone needs no serial number: without one, it is opened by the description.
+  if (matching.size() == 1) {
+    choice.devices.push_back({matching[0].serial, options.description});
+    return choice;
   }
   std::map<std::string, int> count;
   for (const AttachedDevice& device : matching) ++count[device.serial];
-  DeviceChoice choice;
+  // Converters with a serial number of their own, which --serial can give.
+  const bool others = std::any_of(matching.begin(), matching.end(), [&](const AttachedDevice& device) {
+    return !device.serial.empty() && count[device.serial] == 1;
+  });
+  const std::string what_to_do =
+      others ? "Unplug all but one of them, or give the serial numbers of the others with --serial."
+             : "Unplug all but one of them.";
   for (const AttachedDevice& device : matching) {
     if (device.serial.empty()) {
       return Refused("--all: the converter at " + Where(device) +
-                     " has no serial number, so it cannot be opened on its own.\n"
-                     "Unplug it, or give the serial numbers of the others with --serial.");
+                     " has no serial number, so it cannot be opened on its own.\n" +
+                     (others ? "Unplug it, or give the serial numbers of the others with --serial."
+                             : "Unplug all but one of them."));
     }
     if (count[device.serial] > 1) {
       return Refused("--all: " + std::to_string(count[device.serial]) + " converters have the serial number " +
-                     device.serial +
-                     ", so they cannot be told apart.\n"
-                     "Unplug all but one of them, or give the serial numbers of the others with --serial.");
+                     Printable(device.serial) + ", so they cannot be told apart.\n" + what_to_do);
     }
     choice.devices.push_back({device.serial, options.description});
   }

@@ -14,10 +14,17 @@ struct ChosenDevice {
   std::string description;
 };
 
+// A converter that may have the description but that nothing can be sent to.
+struct MissedDevice {
+  std::string name;    // "the converter at bus 1 address 3"
+  std::string reason;  // why, with what to do; lines apart by "\n"
+};
+
 struct DeviceChoice {
   std::vector<ChosenDevice> devices;  // empty when refused
   std::string refusal;                // why, with what to do; lines apart by "\n"
   int status = 0;                     // the exit status of a refusal
+  std::vector<MissedDevice> missed;   // --all: those left out; the run's status is then 2
 };
 
 // The attached devices; throws std::runtime_error when USB cannot be searched. holders: also

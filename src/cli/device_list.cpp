@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "D2XXUnit.h"
 #include "printable_text.h"
 
 namespace {
@@ -55,6 +56,12 @@ const char* AccessKeyword(DeviceAccess access) {
 
 }  // namespace
 
+std::string TooLongToGive(const std::string& what, const std::string& text, uint32_t buffer) {
+  if (text.size() < buffer) return "";
+  return "The " + what + " is " + std::to_string(text.size()) + " characters long; the driver takes at most " +
+         std::to_string(buffer - 1) + ", so no converter can be opened by it.";
+}
+
 std::string AccessText(const AttachedDevice& device) {
   switch (device.access) {
     case DeviceAccess::Available: return "may be opened";
@@ -79,11 +86,16 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   }
   std::string text = "Bus Addr  ID         " + Padded("Description", description_width) + "  " +
                      Padded("Serial", serial_width) + "  Access\n";
+  // A description the driver cannot take opens no converter.
+  const std::string too_long = TooLongToGive("description", description, D2XXUnit::DescriptionBufferSize);
+  const auto givable = [](const std::string& text) { return text.size() < D2XXUnit::DescriptionBufferSize; };
   size_t wanted = 0;
   bool wanted_reachable = false;
   bool wanted_in_use = false;
   bool any_denied = false;
   bool any_unread = false;
+  bool any_givable = false;
+  bool any_too_long = false;
   for (const AttachedDevice& device : devices) {
     const bool is_wanted = device.description == description;
     wanted += is_wanted ? 1 : 0;
@@ -91,19 +103,23 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     wanted_in_use |= is_wanted && device.access == DeviceAccess::InUse;
     any_denied |= device.access == DeviceAccess::NoPermission;
     any_unread |= device.description.empty();
+    any_givable |= !is_wanted && !device.description.empty() && givable(device.description);
+    any_too_long |= !is_wanted && !givable(device.description);
   }
   for (const AttachedDevice& device : devices) {
     char ids[64];
     std::snprintf(ids, sizeof ids, "%03d %03d   %04x:%04x  ", device.bus, device.address, device.vendor_id,
                   device.product_id);
-    const bool used = wanted == 1 && device.description == description;
+    const bool used = wanted == 1 && device.description == description && too_long.empty();
     text += ids + Padded(Shown(device.description), description_width) + "  " +
             Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
             AccessText(device) + (used ? "  <- used" : "") + "\n";
   }
   text += "\n";
   const std::string quoted = Quoted(description);
-  if (wanted > 1) {
+  if (!too_long.empty()) {
+    text += too_long + "\nGive the converter's serial number with --serial instead.\n";
+  } else if (wanted > 1) {
     text += std::to_string(wanted) + " converters have the description " + quoted +
             ": choose one with --serial SERIAL,\n"
             "or send to each of them at once with --all.\n";
@@ -119,9 +135,12 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     text += "No device whose description could be read has the description " + quoted +
             ";\na device marked \"no permission\" may have it.\n";
   } else {
-    text += "No device has the description " + quoted +
-            " that zagruzchik-send opens.\n"
-            "To send to one of these, give its description with --description.\n";
+    text += "No device has the description " + quoted + " that zagruzchik-send opens.\n";
+    if (any_givable) text += "To send to one of these, give its description with --description.\n";
+    if (any_too_long) {
+      text += "A description longer than " + std::to_string(D2XXUnit::DescriptionBufferSize - 1) +
+              " characters cannot be given: choose that converter with --serial SERIAL.\n";
+    }
   }
   if (any_denied) {
     text +=

@@ -25,6 +25,11 @@ struct AttachedDevice {
   int error = 0;  // for Error: libusb's error code
 };
 
+// The refusal of a description or serial number that the driver's buffer cannot take
+// (buffer: its size, with the terminating zero), or "" when it fits. what: "description",
+// "serial number A5XK3RJT".
+std::string TooLongToGive(const std::string& what, const std::string& text, uint32_t buffer);
+
 // The access column: "may be opened", "in use", "no permission", ...
 std::string AccessText(const AttachedDevice& device);
 

@@ -8,6 +8,7 @@
 
 #include "file_layer.h"
 #include "posix/file_errors.h"
+#include "printable_text.h"
 
 FileTarget::FileTarget(std::filesystem::path path, std::filesystem::path input)
     : path_(std::move(path)), input_(std::move(input)) {}
@@ -22,7 +23,7 @@ void FileTarget::Fail(const IoError& error) {
 }
 
 void FileTarget::CheckWritable(int fd) {
-  const std::string shown = ToStandardOutput() ? "standard output" : "\"" + PathText(path_) + "\"";
+  const std::string shown = ToStandardOutput() ? "standard output" : Quoted(PathText(path_));
   struct stat st;
   if (::fstat(fd, &st) != 0) Fail(SystemIoError(errno));
   struct stat input;
@@ -47,7 +48,7 @@ bool FileTarget::Open() {
   struct stat st;
   if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
     Fail(IoError(FileErrorKind::NotRegularFile, 0,
-                 "\"" + PathText(path_) + "\" is not a regular file or a terminal (" + FileTypeText(st.st_mode) + ")"));
+                 Quoted(PathText(path_)) + " is not a regular file or a terminal (" + FileTypeText(st.st_mode) + ")"));
   }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) Fail(OpenError(errno, path_));

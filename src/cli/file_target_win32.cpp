@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "file_target.h"
+#include "printable_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void FileTarget::Fail(const IoError& error) {
 }
 
 void FileTarget::CheckWritable(Handle handle) {
-  const std::string shown = ToStandardOutput() ? "standard output" : "\"" + PathText(path_) + "\"";
+  const std::string shown = ToStandardOutput() ? "standard output" : Quoted(PathText(path_));
   BY_HANDLE_FILE_INFORMATION output = {};
   const bool is_disk_file = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &output);
   if (is_disk_file) {
@@ -67,7 +68,7 @@ bool FileTarget::Open() {
   const std::wstring full = std::filesystem::absolute(path_, error).wstring();
   if (full.rfind(L"\\\\.\\", 0) == 0 || full.rfind(L"\\\\?\\pipe\\", 0) == 0) {
     Fail(IoError(FileErrorKind::NotRegularFile, 0,
-                 "\"" + PathText(path_) + "\" is not a regular file or a console (a device or a pipe)"));
+                 Quoted(PathText(path_)) + " is not a regular file or a console (a device or a pipe)"));
   }
   const HANDLE handle = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

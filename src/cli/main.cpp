@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
   SendEnvironment environment;
+  environment.closed_streams = ProtectStandardStreams();
   environment.find_devices = FindFtdiDevices;
   environment.route_diagnostics = SetDriverDiagnosticsSink;
   return SendMain(argc, argv, environment);

@@ -26,11 +26,13 @@ int _dowildcard = -1;
 }
 
 int wmain(int argc, wchar_t** argv) {
+  SendEnvironment environment;
+  environment.closed_streams = ProtectStandardStreams();
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
   std::vector<const char*> pointers;
   for (const std::string& arg : args) pointers.push_back(arg.c_str());
   pointers.push_back(nullptr);
   // The vendor's six calls can neither list converters nor give diagnostics.
-  return SendMain(argc, pointers.data(), SendEnvironment{});
+  return SendMain(argc, pointers.data(), environment);
 }

@@ -50,7 +50,7 @@ class Slot : public RunReport {
 
  private:
   std::string Context(size_t file) const {
-    return serial_ + ": " + (plan_.files.size() > 1 ? plan_.files[file] + ": " : "");
+    return Printable(serial_) + ": " + (plan_.files.size() > 1 ? Printable(plan_.files[file]) + ": " : "");
   }
 
   Board& board_;
@@ -72,10 +72,10 @@ class Slot : public RunReport {
 // above them.
 class Board {
  public:
-  explicit Board(const ParallelRun& run) : show_(run.show_progress) {
+  explicit Board(const ParallelRun& run) : show_(run.show_progress), missed_(run.missed) {
     for (const ChosenDevice& device : run.devices) {
       slots_.push_back(std::make_unique<Slot>(*this, run.plan, device.serial));
-      label_width_ = std::max(label_width_, Printable(device.serial).size());
+      label_width_ = std::max(label_width_, DisplayWidth(Printable(device.serial)));
     }
   }
 
@@ -105,14 +105,16 @@ class Board {
       if (slot->status() == kExitSent) {
         ++complete;
       } else {
-        failed += (failed.empty() ? "" : ", ") + slot->serial() + " (exit status " + std::to_string(slot->status()) + ")";
+        failed += (failed.empty() ? "" : ", ") + Printable(slot->serial()) + " (exit status " +
+                  std::to_string(slot->status()) + ")";
       }
     }
+    for (const std::string& name : missed_) failed += (failed.empty() ? "" : ", ") + name + " (not opened)";
+    const size_t count = slots_.size() + missed_.size();
     const std::string summary =
-        complete == slots_.size()
-            ? "All " + std::to_string(complete) + " converters got everything."
-            : std::to_string(complete) + " of " + std::to_string(slots_.size()) + " converters got everything; not " +
-                  failed + ".";
+        complete == count ? "All " + std::to_string(complete) + " converters got everything."
+                          : std::to_string(complete) + " of " + std::to_string(count) +
+                                " converters got everything; not " + failed + ".";
     WriteStandardError(PrintableLines(summary));
   }
 
@@ -133,6 +135,7 @@ class Board {
   }
 
   bool show_;
+  std::vector<std::string> missed_;
   std::vector<std::unique_ptr<Slot>> slots_;
   size_t label_width_ = 0;
   int drawn_ = 0;  // lines on the terminal below the messages
@@ -162,7 +165,7 @@ void Slot::Warning(size_t file, const std::string& text) {
 }
 
 void Slot::Diagnostic(const std::string& line) {
-  board_.Print([&] { PrintLines(line, serial_ + ": "); });
+  board_.Print([&] { PrintLines(line, Printable(serial_) + ": "); });
 }
 
 void Slot::FileEnded(size_t file, const FileOutcome& outcome) {
@@ -181,7 +184,7 @@ void Slot::Ended(int status, int died_by) {
     board_.Print([&] {
       PrintLines(std::string("The process that sent to it ended by signal ") + std::to_string(died_by) + " (" +
                      strsignal(died_by) + "); the stream may have been cut anywhere.",
-                 serial_ + ": ");
+                 Printable(serial_) + ": ");
     });
   }
   if (died_by != 0) {
@@ -197,8 +200,8 @@ void Slot::Ended(int status, int died_by) {
 
 std::string Slot::Line(int columns, size_t label_width) const {
   std::string label = Printable(serial_);
-  label.resize(label_width + 2, ' ');
-  const int room = columns - static_cast<int>(label.size());
+  label.append(label_width + 2 - DisplayWidth(label), ' ');
+  const int room = columns - static_cast<int>(label_width + 2);
   std::string text;
   if (ended_) {
     text = Printable(result_);
@@ -318,7 +321,7 @@ int SendInParallel(const ParallelRun& run, std::atomic<bool>& transfer_active) {
       const std::string reason = error == 0 ? "stopped before it was started"
                                             : std::string("no process could be started for it (") +
                                                   std::strerror(error) + ")";
-      board.Print([&] { PrintLines("Nothing was sent: " + reason + ".", slot.serial() + ": "); });
+      board.Print([&] { PrintLines("Nothing was sent: " + reason + ".", Printable(slot.serial()) + ": "); });
       slot.Ended(error != 0 ? kExitDeviceSetup : StopSignals::HungUp() ? kExitHungUp : kExitStopped, 0);
     } else {
       int wait_status = 0;

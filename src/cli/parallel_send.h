@@ -12,7 +12,8 @@
 
 struct ParallelRun {
   RunPlan plan;                       // the files; its device is each of devices in turn
-  std::vector<ChosenDevice> devices;  // two or more, by serial number
+  std::vector<ChosenDevice> devices;  // by serial number; two or more unless some were missed
+  std::vector<std::string> missed;    // converters that may have the description and get nothing
   bool show_progress = false;         // standard error is a terminal and not --quiet
   // Called in each child with the report its driver diagnostics go to (--verbose).
   std::function<void(RunReport& report)> attach_diagnostics;

@@ -1,8 +1,8 @@
 #include "send_main.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -15,11 +15,12 @@
 #include "exit_status.h"
 #include "file_layer.h"
 #include "name_text.h"
+#include "name_warning.h"
+#include "printable_text.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"
 #include "terminal_report.h"
-#include "printable_text.h"
 
 #ifndef _WIN32
 #include "parallel_send.h"
@@ -67,6 +68,18 @@ class DiagnosticsTo {
   const SendEnvironment& environment_;
 };
 
+// Writes text to standard output; when that fails, says so and gives the status.
+int PrintOutput(const SendEnvironment& environment, const std::string& text) {
+  if (environment.closed_streams.output) {
+    PrintError("Standard output is closed, so nothing could be written there.");
+    return kExitFileOrArguments;
+  }
+  const int error = WriteStandardOutput(text);
+  if (error == 0) return kExitSent;
+  PrintError(std::string(SystemIoError(error).what()) + ".\n(writing standard output)");
+  return kExitFileOrArguments;
+}
+
 int ListDevices(const SendEnvironment& environment, const SendOptions& options) {
   std::vector<AttachedDevice> devices;
   try {
@@ -75,51 +88,84 @@ int ListDevices(const SendEnvironment& environment, const SendOptions& options) 
     PrintError(e.what());
     return kExitDeviceSetup;
   }
-  const std::string text =
-      options.format == ListFormat::Json ? DevicesJson(devices) : DescribeDevices(devices, options.description);
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
-  return kExitSent;
+  return PrintOutput(environment, options.format == ListFormat::Json ? DevicesJson(devices)
+                                                                     : DescribeDevices(devices, options.description));
 }
 
 // What can be refused before anything is opened; the refusal's exit status, or 0.
-int CheckPlan(const SendOptions& options, const RunPlan& plan) {
+int CheckPlan(const SendEnvironment& environment, const SendOptions& options, const RunPlan& plan) {
   for (size_t i = 0; i < plan.files.size(); ++i) {
     if (!plan.names[i].empty()) continue;
     PrintError(options.name ? "The name is empty; give one with --name."
-                            : "\"" + plan.files[i] + "\" has no file name to announce" +
+                            : Quoted(plan.files[i]) + " has no file name to announce" +
                                   (plan.files.size() == 1 ? "; give one with --name." : "."));
     return kExitFileOrArguments;
   }
-  const auto too_long = [](const std::string& what, const std::string& text, uint32_t buffer) {
-    if (text.size() <= buffer - 1) return false;
-    PrintError("The " + what + " is " + std::to_string(text.size()) + " characters long; the driver takes at most " +
-               std::to_string(buffer - 1) + ", so no converter can be opened by it.");
-    return true;
-  };
-  if (too_long("description", options.description, D2XXUnit::DescriptionBufferSize)) return kExitFileOrArguments;
+  // Where converters can be listed, --list shows their strings.
+  const std::string listed =
+      environment.find_devices ? "\n'zagruzchik-send --list' shows those of the converters attached." : "";
+  if (options.description.empty()) {
+    PrintError("The description is empty." + listed);
+    return kExitFileOrArguments;
+  }
+  std::string too_long = TooLongToGive("description", options.description, D2XXUnit::DescriptionBufferSize);
   for (const std::string& serial : options.serials) {
     if (serial.empty()) {
-      PrintError("The serial number is empty; 'zagruzchik-send --list' shows those of the converters attached.");
+      PrintError("The serial number is empty." + listed);
       return kExitFileOrArguments;
     }
-    if (too_long("serial number " + serial, serial, D2XXUnit::SerialNumberBufferSize)) return kExitFileOrArguments;
+    if (too_long.empty()) {
+      too_long = TooLongToGive("serial number " + Printable(serial), serial, D2XXUnit::SerialNumberBufferSize);
+    }
+  }
+  if (!too_long.empty()) {
+    PrintError(too_long);
+    return kExitFileOrArguments;
   }
   if (!options.allow_same_name) {
     for (const std::vector<size_t>& group : SameNameFields(plan.names)) {
       std::string files;
-      for (size_t file : group) files += (files.empty() ? "\"" : ", \"") + plan.files[file] + "\"";
-      PrintError("The device would get the same name, \"" + NameFieldText(plan.names[group[0]]) +
-                 "\", for " + files +
-                 ".\nRename the files, or give --allow-same-name to send them all the same.");
+      for (size_t file : group) files += (files.empty() ? "" : ", ") + Quoted(plan.files[file]);
+      PrintError("The device would get the same name, " + Quoted(NameFieldText(plan.names[group[0]])) + ", for " +
+                 files + ".\nRename the files, or give --allow-same-name to send them all the same.");
       return kExitFileOrArguments;
     }
   }
-  if (options.output && *options.output == "-" && StandardOutputIsTerminal()) {
-    PrintError("Standard output is a terminal; redirect it to a file or a pipe to write the stream there.");
-    return kExitFileOrArguments;
+  if (options.output && *options.output == "-") {
+    if (environment.closed_streams.output) {
+      PrintError("Standard output is closed; give --output a file to write the stream there.");
+      return kExitFileOrArguments;
+    }
+    if (StandardOutputIsTerminal()) {
+      PrintError("Standard output is a terminal; redirect it to a file or a pipe to write the stream there.");
+      return kExitFileOrArguments;
+    }
   }
   return kExitSent;
+}
+
+// Every file checked before anything is opened on USB. Without --keep-going one that cannot
+// be sent refuses the run; with it, the others are sent. The refusal's status, or 0.
+int CheckFiles(RunPlan& plan) {
+  TerminalReport report(plan, false);
+  const size_t refused = RefuseUnusableFiles(plan, report);
+  const size_t count = plan.files.size();
+  if (refused == 0 || (plan.keep_going && refused < count)) return kExitSent;
+  if (count > 1) {
+    PrintError("Nothing was sent: " + std::to_string(refused) + " of " + std::to_string(count) +
+               " files cannot be sent." + (refused < count ? "\n--keep-going sends the others all the same." : ""));
+  }
+  return kExitFileOrArguments;
+}
+
+// A name of which the device gets less than the user may expect is sent all the same, with
+// the window's note about it.
+void WarnOfNames(const RunPlan& plan) {
+  for (size_t i = 0; i < plan.files.size(); ++i) {
+    if (plan.refused[i]) continue;
+    const std::string warning = NameWarning(plan.names[i]);
+    if (!warning.empty()) PrintWarning(warning, plan.files.size() > 1 ? Printable(plan.files[i]) + ": " : "");
+  }
 }
 
 RunPlan PlanOf(const SendOptions& options) {
@@ -130,6 +176,7 @@ RunPlan PlanOf(const SendOptions& options) {
         options.name ? *options.name : PathText(AnnouncedName(std::u8string(file.begin(), file.end())));
     plan.names.push_back(Utf8ToUtf16(name));
   }
+  plan.refused.assign(plan.files.size(), false);
   plan.output = options.output;
   plan.keep_going = options.keep_going;
   plan.device.description = options.description;
@@ -138,17 +185,22 @@ RunPlan PlanOf(const SendOptions& options) {
 
 int Send(const SendEnvironment& environment, const SendOptions& options) {
   RunPlan plan = PlanOf(options);
-  if (const int refused = CheckPlan(options, plan); refused != kExitSent) return refused;
+  if (const int refused = CheckPlan(environment, options, plan); refused != kExitSent) return refused;
+  if (const int refused = CheckFiles(plan); refused != kExitSent) return refused;
+  WarnOfNames(plan);
   const bool show_progress = !options.quiet && StandardErrorIsTerminal();
 
   std::vector<ChosenDevice> devices{plan.device};
+  std::vector<MissedDevice> missed;
   if (!options.output) {
     const DeviceChoice choice = ChooseDevices(options, environment.find_devices);
+    for (const MissedDevice& device : choice.missed) PrintError(device.reason);
     if (choice.devices.empty()) {
       PrintError(choice.refusal);
       return choice.status;
     }
     devices = choice.devices;
+    missed = choice.missed;
   }
 
   std::atomic<bool> transfer_active{true};
@@ -162,16 +214,18 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
                " at once.\nGive some of them with --serial, and the others in another run.");
     return kExitDeviceSetup;
   }
-  if (devices.size() > 1) {
+  // With a converter missed, the converters' summary says so.
+  if (devices.size() > 1 || !missed.empty()) {
     ParallelRun run;
     run.plan = plan;
     run.devices = devices;
+    for (const MissedDevice& device : missed) run.missed.push_back(device.name);
     run.show_progress = show_progress;
     run.attach_diagnostics = [&environment, &options](RunReport& report) {
       g_diagnostics_report = &report;
       if (environment.route_diagnostics) environment.route_diagnostics(options.verbose ? ReportDiagnostic : nullptr);
     };
-    return SendInParallel(run, transfer_active);
+    return std::max<int>(SendInParallel(run, transfer_active), missed.empty() ? kExitSent : kExitDeviceSetup);
   }
 #endif
   plan.device = devices[0];
@@ -186,11 +240,16 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
 
 int SendMain(int argc, const char* const* argv, const SendEnvironment& environment) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-  if (!parsed.options) return parsed.exit_status;
+  if (!parsed.error.empty()) {
+    PrintError(parsed.error + "\nRun 'zagruzchik-send --help' for the options.");
+    return parsed.exit_status;
+  }
+  if (!parsed.options) return std::max(parsed.exit_status, PrintOutput(environment, parsed.output));
   try {
     return parsed.options->list ? ListDevices(environment, *parsed.options) : Send(environment, *parsed.options);
   } catch (const std::exception& e) {
-    PrintError(e.what());
+    // Whatever its text holds, it stays one line.
+    PrintError(Printable(e.what()));
     return kExitFileOrArguments;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device_choice.h"
+#include "standard_streams.h"
 
 // What the program takes from the platform and the driver it is linked with.
 struct SendEnvironment {
@@ -13,6 +14,9 @@ struct SendEnvironment {
   // Sends the driver's diagnostics to the given function, or drops them for nullptr;
   // nullptr where the driver has none to give.
   void (*route_diagnostics)(void (*sink)(const std::string& line)) = nullptr;
+  // The standard streams that were closed when the program started (and are now open on
+  // nothing): what is written to one of them is lost.
+  ClosedStandardStreams closed_streams;
 };
 
 // Parses the arguments (UTF-8), sends the files (or lists the devices) and returns the exit

@@ -1,8 +1,9 @@
 #include "send_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 #include "console.h"
 #include "exit_status.h"
@@ -64,30 +65,83 @@ std::vector<std::string> WithEmptyValuesSplit(int argc, const char* const* argv)
   return split;
 }
 
-// What the parser cannot say by itself.
-void Check(const SendOptions& options) {
-  if (!options.list && options.files.empty()) throw CLI::RequiredError("FILE");
-  if (options.name && options.files.size() > 1) {
-    throw CLI::ValidationError(
-        "--name gives the name of one file; with several files each is announced under its own name");
+// An argument that cannot be taken, with the program's own text.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Times(size_t count) { return count == 2 ? "twice" : std::to_string(count) + " times"; }
+
+// What the parser leaves to the program: which options go together, and each refusal's text.
+void Check(const SendOptions& options, bool format_given) {
+  const bool serial_given = !options.serials.empty();
+  if (options.list) {
+    if (!options.files.empty()) throw ArgumentError("--list only lists the converters; give no FILE with it.");
+    const std::pair<bool, const char*> sending[] = {
+        {options.name.has_value(), "--name"}, {options.output.has_value(), "--output"},
+        {serial_given, "--serial"},           {options.all, "--all"},
+        {options.keep_going, "--keep-going"}, {options.allow_same_name, "--allow-same-name"}};
+    for (const auto& [is_given, option] : sending) {
+      if (is_given) throw ArgumentError(std::string(option) + " has no use with --list, which sends nothing.");
+    }
+    return;
   }
-  if (options.output && options.files.size() > 1) {
-    throw CLI::ValidationError("--output takes the stream of one file; give one FILE with it");
+  if (format_given) throw ArgumentError("--format goes with --list only.");
+  if (options.files.empty()) {
+    throw ArgumentError("Give the files to send: zagruzchik-send [OPTIONS] FILE...");
+  }
+  if (options.name && options.files.size() > 1) {
+    throw ArgumentError("--name gives the name of one file; with several files each is announced under its own name.");
+  }
+  if (options.output) {
+    if (options.files.size() > 1) throw ArgumentError("--output takes the stream of one file; give one FILE with it.");
+    const std::pair<bool, const char*> choosing[] = {
+        {options.description_given, "--description"}, {serial_given, "--serial"}, {options.all, "--all"}};
+    for (const auto& [is_given, option] : choosing) {
+      if (is_given) {
+        throw ArgumentError(std::string(option) + " has no use with --output, which opens no converter.");
+      }
+    }
+  }
+  if (options.all && serial_given) {
+    throw ArgumentError(
+        "--all sends to every converter with the description, --serial to those given: give one of them.");
   }
   std::set<std::string> serials;
   for (const std::string& serial : options.serials) {
-    if (!serials.insert(serial).second) throw CLI::ValidationError("--serial " + serial + " is given twice");
+    if (!serials.insert(serial).second) throw ArgumentError("--serial " + Printable(serial) + " is given twice.");
   }
   if (!kSearchesUsb && options.serials.size() > 1) {
-    throw CLI::ValidationError(
+    throw ArgumentError(
         "zagruzchik-send.exe sends to one converter at a time; start it once for each converter, "
-        "with one --serial each: they may run at the same time");
+        "with one --serial each: they may run at the same time.");
   }
-  if (!kSearchesUsb && options.description_given && !options.serials.empty()) {
-    throw CLI::ValidationError(
+  if (!kSearchesUsb && options.description_given && serial_given) {
+    throw ArgumentError(
         "--serial and --description cannot be used together on Windows, where the driver opens a "
-        "converter by one of them; give the serial number alone");
+        "converter by one of them; give the serial number alone.");
   }
+}
+
+// The parser's own refusal said in the program's words where it is one of those expected.
+std::string ParserErrorText(const CLI::App& app, const CLI::ParseError& error) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name();
+      if (name.empty()) continue;
+      // A value missing: "--name: 1 required TEXT missing".
+      if (what.rfind(name + ": ", 0) == 0 && !option->get_type_name().empty()) {
+        return name + " needs a value: " + name + " " + option->get_type_name() + ".";
+      }
+      // A value given to a flag: "quiet was given a disallowed flag override".
+      for (const std::string& long_name : option->get_lnames()) {
+        if (what.rfind(long_name + " was given", 0) == 0) return name + " takes no value.";
+      }
+    }
+  }
+  return Printable(what) + ".";
 }
 
 }  // namespace
@@ -108,7 +162,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.formatter(std::make_shared<HelpFormatter>());
 
-  CLI::Option* files = app.add_option("FILE", options.files, "The files to send, in this order");
+  app.add_option("FILE", options.files, "The files to send, in this order");
   CLI::Option* name_option = app.add_option("-n,--name", name,
                                             "The name announced to the device (default: FILE's\n"
                                             "name without its folder); up to four characters\n"
@@ -125,36 +179,36 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                                       "files at the same time"
                                                     : "The USB serial number of the converter to open");
   serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  CLI::Option* all = nullptr;
   if (kSearchesUsb) {
-    all = app.add_flag("-a,--all", options.all,
-                       "Send to every attached converter with the\n"
-                       "description, all at the same time");
+    app.add_flag("-a,--all", options.all,
+                 "Send to every attached converter with the\n"
+                 "description, all at the same time");
   }
   CLI::Option* output_option = app.add_option("-o,--output", output,
                                               "Write the stream to the file PATH, or to standard\n"
                                               "output for -, instead of the device; nothing is\n"
                                               "opened on USB; for one FILE only");
-  CLI::Option* keep_going = app.add_flag("-k,--keep-going", options.keep_going,
-                                         "After a file that failed, go on with the next one\n"
-                                         "(default: stop there)");
-  CLI::Option* same_name = app.add_flag("--allow-same-name", options.allow_same_name,
-                                        "Send files even when the device would get the same\n"
-                                        "eight-byte name for two of them");
+  app.add_flag("-k,--keep-going", options.keep_going,
+               "Send the other files when one cannot be sent, and\n"
+               "go on after a file that failed (default: send\n"
+               "nothing, and stop there)");
+  app.add_flag("--allow-same-name", options.allow_same_name,
+               "Send files even when the device would get the same\n"
+               "eight-byte name for two of them");
   name_option->type_name("TEXT");
   description->type_name("TEXT");
   serial->type_name("SERIAL");
   output_option->type_name("PATH");
-  CLI::Option* list = nullptr;
+  CLI::Option* format_option = nullptr;
   if (kSearchesUsb) {
-    list = app.add_flag("-l,--list", options.list,
-                        "List the attached FTDI devices: description, serial\n"
-                        "number, USB bus and address, and whether this user\n"
-                        "may open them or another program holds them");
-    CLI::Option* format_option = app.add_option("--format", format,
-                                                "With --list: text (the default), or json for one\n"
-                                                "object per device");
-    format_option->type_name("FORMAT")->check(CLI::IsMember({"text", "json"}))->needs(list);
+    app.add_flag("-l,--list", options.list,
+                 "List the attached FTDI devices: description, serial\n"
+                 "number, USB bus and address, and whether this user\n"
+                 "may open them or another program holds them");
+    format_option = app.add_option("--format", format,
+                                   "With --list: text (the default), or json for one\n"
+                                   "object per device");
+    format_option->type_name("FORMAT");
   }
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
   if (kSearchesUsb) {
@@ -163,12 +217,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "libusb said when a call failed");
   }
 
-  output_option->excludes(description)->excludes(serial);
-  if (kSearchesUsb) {
-    output_option->excludes(all);
-    all->excludes(serial);
-    list->excludes(files)->excludes(name_option)->excludes(output_option)->excludes(serial)->excludes(all);
-    list->excludes(keep_going)->excludes(same_name);
+  // Each refusal of arguments that do not go together is the program's own (Check).
+  app.allow_extras();
+  for (CLI::Option* single : {name_option, description, output_option, format_option}) {
+    if (single != nullptr) single->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  for (CLI::Option* flag : app.get_options()) {
+    if (flag->get_type_name().empty() && !flag->get_positional()) flag->disable_flag_override();
   }
 
   const std::vector<std::string> split = WithEmptyValuesSplit(argc, argv);
@@ -178,18 +233,37 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   try {
     app.parse(static_cast<int>(args.size()), args.data());
+    // What the parser left: options it does not know.
+    const std::vector<std::string> unknown = app.remaining();
+    if (!unknown.empty()) {
+      const std::string& arg = unknown[0];
+      const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, arg.find('=')) : arg;
+      throw ArgumentError("There is no option " + Printable(option) + ".");
+    }
+    for (const CLI::Option* single : {name_option, description, output_option, format_option}) {
+      if (single != nullptr && single->count() > 1) {
+        throw ArgumentError(single->get_name() + " is given " + Times(single->count()) + "; give it once.");
+      }
+    }
+    if (format != "text" && format != "json") {
+      throw ArgumentError("--format takes text or json, not " + Quoted(format) + ".");
+    }
     if (*name_option) options.name = name;
     if (*output_option) options.output = output;
     options.description_given = description->count() > 0;
     options.format = format == "json" ? ListFormat::Json : ListFormat::Text;
-    Check(options);
+    Check(options, format_option != nullptr && format_option->count() > 0);
   } catch (const CLI::Success& e) {
-    parsed.exit_status = app.exit(e, std::cout, std::cerr);
-    std::cout.flush();
+    std::ostringstream out, err;
+    parsed.exit_status = app.exit(e, out, err);
+    parsed.output = out.str();
     return parsed;
   } catch (const CLI::ParseError& e) {
-    WriteStandardError(std::string(kProgram) + ": " + Printable(e.what()) + "\nRun '" + kProgram +
-                       " --help' for the options.\n");
+    parsed.error = ParserErrorText(app, e);
+    parsed.exit_status = kExitFileOrArguments;
+    return parsed;
+  } catch (const ArgumentError& e) {
+    parsed.error = e.what();
     parsed.exit_status = kExitFileOrArguments;
     return parsed;
   }

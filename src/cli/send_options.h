@@ -26,8 +26,10 @@ struct SendOptions {
 struct ParsedCommandLine {
   std::optional<SendOptions> options;  // unset: the program ends with exit_status
   int exit_status = 0;
+  std::string output;  // for --help and --version: the text for standard output
+  std::string error;   // for arguments refused: why, lines apart by "\n", escaped
 };
 
-// Parses argv (UTF-8). --help and --version print on standard output; a bad argument is
-// said on standard error. Either way options is unset and exit_status says how to end.
+// Parses argv (UTF-8) and prints nothing. For --help, --version and arguments that are
+// refused, options is unset and exit_status says how to end after output or error.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -12,6 +12,7 @@
 #include "file_layer.h"
 #include "file_target.h"
 #include "name_text.h"
+#include "printable_text.h"
 #include "progress_line.h"
 #include "stop_signals.h"
 #include "transfer.h"
@@ -41,6 +42,22 @@ class ErrorBoxesTo {
   ErrorBoxesTo& operator=(const ErrorBoxesTo&) = delete;
 };
 
+// A file error as it is said: the error's own text first, then the file it is about
+// unless the text or the report's context names it (name_it false), then for a missing
+// folder which one.
+std::string FileErrorText(const IoError& error, const std::string& which, bool writing, bool name_it) {
+  // A read error once the stream had begun: the error, then what the device received.
+  const auto* cut = dynamic_cast<const StreamCutByFileError*>(&error);
+  std::string text = (cut ? cut->cause() : std::string(error.what())) + ".";
+  const bool named = text.find(Quoted(which)) != std::string::npos || error.kind() == FileErrorKind::NotRegularFile;
+  if (!named && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
+  if (error.kind() == FileErrorKind::FolderNotFound) {
+    text += "\nThe folder " + Quoted(PathText(PathFromUtf8(which).parent_path())) + " was not found.";
+  }
+  if (cut) text += "\n" + cut->consequence() + ".";
+  return text;
+}
+
 FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const std::atomic<bool>& active) {
   const std::string& given = plan.files[index];
   const std::filesystem::path file = FullPath(PathFromUtf8(given));
@@ -66,16 +83,8 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
     const bool output_failed = file_target && file_target->Failed();
     const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *plan.output)
                                             : given;
-    // A read error once the stream had begun: the error, then what the device received.
-    const auto* cut = dynamic_cast<const StreamCutByFileError*>(&e);
-    std::string text = (cut ? cut->cause() : std::string(e.what())) + ".";
-    // A refusal names its file already; with several files the report names the input.
-    const bool named = text.find("\"" + which + "\"") != std::string::npos || e.kind() == FileErrorKind::NotRegularFile;
-    if (!named && (output_failed || plan.files.size() == 1)) {
-      text += (output_failed ? "\n(writing " : "\n(reading ") + which + ")";
-    }
-    if (cut) text += "\n" + cut->consequence() + ".";
-    report.Error(index, text, FT_OK);
+    // With several files the report names the input.
+    report.Error(index, FileErrorText(e, which, output_failed, output_failed || plan.files.size() == 1), FT_OK);
     outcome.status = kExitFileOrArguments;
   }
   outcome.sent = window.position();
@@ -86,11 +95,29 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
 
 std::string QuotedList(const RunPlan& plan, const std::vector<size_t>& files) {
   std::string list;
-  for (size_t file : files) list += (list.empty() ? "\"" : ", \"") + plan.files[file] + "\"";
+  for (size_t file : files) list += (list.empty() ? "" : ", ") + Quoted(plan.files[file]);
   return list;
 }
 
 }  // namespace
+
+size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
+  size_t refused = 0;
+  plan.refused.resize(plan.files.size());
+  for (size_t i = 0; i < plan.files.size(); ++i) {
+    std::string refusal;
+    try {
+      refusal = FileRefusal(FullPath(PathFromUtf8(plan.files[i])));
+    } catch (const IoError& e) {
+      refusal = FileErrorText(e, plan.files[i], false, plan.files.size() == 1);
+    }
+    if (refusal.empty()) continue;
+    report.Error(i, refusal, FT_OK);
+    plan.refused[i] = true;
+    ++refused;
+  }
+  return refused;
+}
 
 RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active) {
   RunResult result;
@@ -103,7 +130,12 @@ RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& t
       result.status = std::max<int>(result.status, StopSignals::HungUp() ? kExitHungUp : kExitStopped);
       break;
     }
-    result.outcomes[i] = SendOne(plan, i, report, transfer_active);
+    if (i < plan.refused.size() && plan.refused[i]) {
+      result.outcomes[i].attempted = true;
+      result.outcomes[i].status = kExitFileOrArguments;
+    } else {
+      result.outcomes[i] = SendOne(plan, i, report, transfer_active);
+    }
     report.FileEnded(i, result.outcomes[i]);
     const int status = result.outcomes[i].status;
     result.status = std::max(result.status, status);
@@ -155,14 +187,14 @@ std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& out
   const std::string sent = progress_text::WithThousands(outcome.sent);
   if (outcome.status == kExitSent) {
     std::string where;
-    if (plan.output) where = *plan.output == "-" ? " to standard output" : " to " + *plan.output;
+    if (plan.output) where = *plan.output == "-" ? " to standard output" : " to " + Printable(*plan.output);
     const double seconds = outcome.seconds;
-    return "Sent \"" + plan.files[file] + "\" as \"" + NameFieldText(plan.names[file]) + "\"" + where + ": " + sent +
+    return "Sent " + Quoted(plan.files[file]) + " as " + Quoted(NameFieldText(plan.names[file])) + where + ": " + sent +
            " bytes in " + progress_text::Elapsed(seconds) + " (" +
            progress_text::Rate(seconds > 0 ? outcome.sent / seconds : 0) + ").";
   }
   if (IsStop(outcome.status)) {
-    const std::string which = plan.files.size() > 1 ? " \"" + plan.files[file] + "\"" : "";
+    const std::string which = plan.files.size() > 1 ? " " + Quoted(plan.files[file]) : "";
     return "Stopped" + which + " after " + sent + " of " + progress_text::WithThousands(outcome.total) +
            " bytes; the closing zero bytes went out.";
   }

@@ -14,6 +14,7 @@
 struct RunPlan {
   std::vector<std::string> files;     // as given (UTF-8)
   std::vector<std::u16string> names;  // the name each file is announced under
+  std::vector<bool> refused;          // for each file: refused before the run, and not sent
   std::optional<std::string> output;  // --output instead of the device
   ChosenDevice device;
   bool keep_going = false;
@@ -47,7 +48,13 @@ class RunReport {
   virtual void FileEnded(size_t file, const FileOutcome& outcome) = 0;
 };
 
-// Sends the plan's files in order. Stops after the first that fails unless keep_going, and
+// Checks each of the plan's files as the transfer will, without reading it and before
+// anything is opened on USB; says why through report for each one that cannot be sent and
+// marks it refused. Returns how many were refused.
+size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report);
+
+// Sends the plan's files in order, but for those refused (which fail with status 1 and
+// have been reported). Stops after the first that fails unless keep_going, and
 // after a stop request (StopSignals) in any case; the files after it are not attempted.
 RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active);
 

@@ -7,7 +7,7 @@
 TerminalReport::TerminalReport(const RunPlan& plan, bool show_progress) : plan_(plan), progress_(show_progress) {}
 
 std::string TerminalReport::Context(size_t file) const {
-  return plan_.files.size() > 1 ? plan_.files[file] + ": " : "";
+  return plan_.files.size() > 1 ? Printable(plan_.files[file]) + ": " : "";
 }
 
 void TerminalReport::FileStarted(size_t file, uint64_t total) {

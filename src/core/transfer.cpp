@@ -64,6 +64,11 @@ namespace {
 constexpr int64_t kLargestFile = 0x7FFFFFFF;
 const std::string kCheckTheDevice = " Check the device and its cable, then send the file again.";
 
+std::string TooLargeText(int64_t length) {
+  return "The file is too large to send: it has " + std::to_string(length) + " bytes, and the device takes at most " +
+         std::to_string(kLargestFile) + " bytes (just under 2 GiB).";
+}
+
 void ToIdle(TransferWindow& window) {
   window.SetButtonsState(ButtonsState::Idle);
   window.SetProgressPosition(0);
@@ -115,10 +120,7 @@ class Transfer {
       length_ = stamp_.size;
       if (length_ > kLargestFile) {
         Abandon();
-        D2XXUnit::ShowErrorBox("The file is too large to send: it has " + std::to_string(length_) +
-                                   " bytes, and the device takes at most " + std::to_string(kLargestFile) +
-                                   " bytes (just under 2 GiB).",
-                               FT_OK);
+        D2XXUnit::ShowErrorBox(TooLargeText(length_), FT_OK);
         return TransferResult::FileTooLarge;
       }
       if (!target_.Open()) {
@@ -328,4 +330,11 @@ TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const s
   const std::u16string name = window.NameText();
   if (name.empty()) return TransferResult::NotStarted;
   return Transfer(window, target, transfer_active, now).Run(file, name);
+}
+
+std::string FileRefusal(const std::filesystem::path& file) {
+  InputFile input(file);
+  const int64_t length = input.Stamp().size;
+  input.Close();
+  return length > kLargestFile ? TooLargeText(length) : "";
 }

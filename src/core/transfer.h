@@ -123,3 +123,9 @@ using TransferClock = std::function<std::chrono::steady_clock::time_point()>;
 TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
                            const std::atomic<bool>& transfer_active,
                            const TransferClock& now = std::chrono::steady_clock::now);
+
+// What the transfer checks of a file before it opens the target, for a caller that checks
+// its files before anything else: the file opens as the transfer opens it (a regular file,
+// without blocking) and is short enough to send. Nothing is read. Throws IoError for a
+// file error; returns the refusal of a file too large (the transfer's text), or "".
+std::string FileRefusal(const std::filesystem::path& file);

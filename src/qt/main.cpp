@@ -11,6 +11,7 @@
 #include "application_title.h"
 #include "converter_presence.h"
 #include "message_boxes.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 #include "translations.h"
 #include "window_arguments.h"
@@ -42,6 +43,7 @@ std::optional<int> Answered(const WindowArguments& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  ProtectStandardStreams();
   // Before the application, which needs a display: Qt's own options ("-platform xcb") are
   // taken out by it, and looked at after.
   if (const std::optional<int> status = Answered(ParseWindowArguments(Arguments(argc, argv), true))) return *status;

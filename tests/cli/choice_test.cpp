@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "device_choice.h"
+#include "printed_text.h"
 #include "send_options.h"
 
 namespace {
@@ -16,6 +17,13 @@ AttachedDevice Converter(const char* serial, const char* description = "USB <-> 
   device.product_id = 0x6001;
   device.serial = serial;
   device.description = description;
+  return device;
+}
+
+// A converter whose strings this user may not read.
+AttachedDevice Unreadable(int address) {
+  AttachedDevice device = Converter("", "", address);
+  device.access = DeviceAccess::NoPermission;
   return device;
 }
 
@@ -38,6 +46,7 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
     std::vector<AttachedDevice> attached;
     std::vector<std::string> serials;  // chosen, in order; "" opens by the description
     std::vector<const char*> refusal;  // parts of the refusal, when refused
+    std::vector<const char*> missed = {};  // parts of what is said of the converters left out
   };
   const Case cases[] = {
       {"one with the description", Options(), {Converter("A1"), Converter("C3", "FT232R USB UART")}, {""}, {}},
@@ -73,12 +82,46 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
        Options({}, true),
        {Converter("A1"), Converter("", "USB <-> Serial", 7)},
        {},
-       {"the converter at bus 1 address 7 has no serial number"}},
+       {"the converter at bus 1 address 7 has no serial number",
+        "Unplug it, or give the serial numbers of the others with --serial."}},
+      {"--all, the only one, without a serial number", Options({}, true), {Converter("", "USB <-> Serial", 7)}, {""},
+       {}},
+      {"--all, two without serial numbers and no other",
+       Options({}, true),
+       {Converter("", "USB <-> Serial", 3), Converter("", "USB <-> Serial", 7)},
+       {},
+       {"the converter at bus 1 address 3 has no serial number", "\nUnplug all but one of them."}},
       {"--all, two with one serial number",
        Options({}, true),
        {Converter("A1"), Converter("A1", "USB <-> Serial", 3), Converter("B2", "USB <-> Serial", 4)},
        {},
-       {"--all: 2 converters have the serial number A1, so they cannot be told apart."}},
+       {"--all: 2 converters have the serial number A1, so they cannot be told apart.",
+        "or give the serial numbers of the others with --serial."}},
+      {"--all, two with one serial number and no other",
+       Options({}, true),
+       {Converter("A\n1"), Converter("A\n1", "USB <-> Serial", 3)},
+       {},
+       {"--all: 2 converters have the serial number A\\x0a1, so they cannot be told apart.\n"
+        "Unplug all but one of them."}},
+      {"--all, one that may not be opened is left out and said",
+       Options({}, true),
+       {Converter("A1"), Unreadable(9), Converter("B2", "USB <-> Serial", 4)},
+       {"A1", "B2"},
+       {},
+       {"--all: the converter at bus 1 address 9 gets nothing: this user may not open it, so whether it has the "
+        "description \"USB <-> Serial\" is not known.\n",
+        "udev rule"}},
+      {"--all, none that may be opened",
+       Options({}, true),
+       {Unreadable(9)},
+       {},
+       {"--all: no attached converter has the description"},
+       {"the converter at bus 1 address 9 gets nothing"}},
+      {"a serial number and a description from outside are escaped",
+       Options({"C\x1b" "3"}, false, "USB <-> Serial"),
+       {Converter("C\x1b" "3", "FT\xc2\x9b" "232R")},
+       {},
+       {"The converter with the serial number C\\x1b3 has the description \"FT\\u009b232R\", not"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +137,11 @@ TEST(DeviceChoice, FromTheOptionsAndTheConvertersAttached) {
     EXPECT_EQ(serials, c.serials);
     EXPECT_EQ(choice.status, c.refusal.empty() ? 0 : 2);
     for (const char* part : c.refusal) EXPECT_NE(choice.refusal.find(part), std::string::npos) << choice.refusal;
+    std::string missed;
+    for (const MissedDevice& device : choice.missed) missed += device.reason + "\n";
+    EXPECT_EQ(missed.empty(), c.missed.empty()) << missed;
+    for (const char* part : c.missed) EXPECT_NE(missed.find(part), std::string::npos) << missed;
+    EXPECT_EQ(UnsafeIn(choice.refusal + missed), "");
   }
 }
 

@@ -2,6 +2,7 @@
 // libusb-1.0 found first on LD_LIBRARY_PATH).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,9 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 // standard error go to files.
 class Program {
  public:
-  Program(const TempDir& dir, std::vector<std::string> args, std::vector<std::string> environment)
+  // closed: standard streams (0, 1, 2) the program starts without.
+  Program(const TempDir& dir, std::vector<std::string> args, std::vector<std::string> environment,
+          const std::vector<int>& closed = {})
       : out_(dir.path() / "stdout"), err_(dir.path() / "stderr") {
     args.insert(args.begin(), ZAGRUZCHIK_SEND);
     environment.push_back("LD_LIBRARY_PATH=" EMULATED_FTDI_LIBRARY_DIR);
@@ -51,6 +54,8 @@ class Program {
     ::dup2(err, STDERR_FILENO);
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, STDIN_FILENO);
+    for (const int fd : {out, err, null}) ::close(fd);
+    for (const int fd : closed) ::close(fd);
     std::vector<char*> argv, envp;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -403,7 +408,7 @@ TEST_F(EndToEnd, ListShowsWhoHoldsWhatAndGivesJson) {
                        "001 002   0403:6001  \"USB <-> Serial\"  EMU00001  may be opened\n"
                        "001 003   0403:6001  \"USB <-> Serial\"  EMU00002  in use\n"
                        "001 004   0403:6001  ?                 -         no permission\n"
-                       "001 005   0403:6001  \"Odd\\x01 \\ \xff\"     EMU\"4     may be opened\n"))
+                       "001 005   0403:6001  \"Odd\\x01 \\ \\xff\"  EMU\"4     may be opened\n"))
       << out;
   EXPECT_TRUE(Contains(out, "2 converters have the description \"USB <-> Serial\": choose one with --serial")) << out;
 
@@ -444,6 +449,104 @@ TEST_F(EndToEnd, VerboseShowsTheDriversDiagnostics) {
   EXPECT_EQ(each.Wait(), 2);
   EXPECT_TRUE(Contains(each.err(), "zagruzchik-send: EMU00002: " + diagnostic)) << each.err();
   EXPECT_FALSE(Contains(each.err(), "EMU00001:")) << each.err();
+}
+
+// Started with a standard stream closed, the program must not take its descriptor for a
+// file of its own (or a library's): the chip's captured stream stays exactly the stream.
+TEST_F(EndToEnd, ClosedStandardStreamsGetNothingOfTheStream) {
+  const Bytes data = expected::Pattern(3 * kBlock + 10);
+  const auto file = dir.Write("track10.mp3", data);
+  const Bytes stream = expected::Stream("track10 ", data);
+  const size_t arrives = kHeader + kBlock + 300;
+  struct Case {
+    int closed;
+    std::vector<std::string> args;  // before FILE
+    std::vector<std::string> environment;
+    int status;
+    size_t received;   // bytes of the stream the chip gets
+    const char* text;  // on standard error, or ""
+  };
+  const Case cases[] = {
+      {2, {}, {"EMULATED_FTDI_FAULT=vanish:" + std::to_string(arrives)}, 3, arrives, ""},
+      {2, {}, {}, 0, stream.size(), ""},
+      {0, {}, {}, 0, stream.size(), ""},
+      {1, {}, {}, 0, stream.size(), ""},
+      {1, {"-o", "-"}, {}, 1, 0,
+       "zagruzchik-send: Standard output is closed; give --output a file to write the stream there.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed) + (c.args.empty() ? "" : " " + c.args[0]));
+    Forget({"EMU00001"});
+    std::vector<std::string> args = c.args;
+    args.push_back(file.string());
+    Program program(dir, args, c.environment, {c.closed});
+    EXPECT_EQ(program.Wait(), c.status);
+    EXPECT_EQ(received(), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(c.received)));
+    if (c.closed != 2) {
+      EXPECT_EQ(program.err(), c.text);
+    }
+    EXPECT_EQ(ReadBytes(file), data);
+  }
+  Program list(dir, {"--list"}, {}, {1});
+  EXPECT_EQ(list.Wait(), 1);
+  EXPECT_EQ(list.err(), "zagruzchik-send: Standard output is closed, so nothing could be written there.\n");
+}
+
+// Every file is checked before any converter is looked at: nothing of a run that is refused
+// reaches USB, not even the reading of the converters' strings.
+TEST_F(EndToEnd, FilesAreCheckedBeforeAnyConverterIsTouched) {
+  const Bytes data = expected::Pattern(1000);
+  const auto good = dir.Write("track11.mp3", data);
+  std::ofstream{dir.path() / "large.mp3"};
+  std::filesystem::resize_file(dir.path() / "large.mp3", 0x80000000);  // sparse
+  std::filesystem::create_directories(dir.path() / "folder.mp3");
+  const std::string fifo = (dir.path() / "fifo.mp3").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string bad : {"missing.mp3", "large.mp3", "folder.mp3", "fifo.mp3", "none/track.mp3"}) {
+    SCOPED_TRACE(bad);
+    for (const bool keep_going : {false, true}) {
+      Forget({"EMU00001", "EMU00002"});
+      std::vector<std::string> args = {good.string(), (dir.path() / bad).string()};
+      if (keep_going) args.insert(args.begin(), "--keep-going");
+      Program program(dir, args, {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002=Other"});
+      EXPECT_EQ(program.Wait(), 1);
+      EXPECT_TRUE(Contains(program.err(), bad + ": ")) << program.err();
+      if (keep_going) {
+        EXPECT_EQ(received(), expected::Stream("track11 ", data));
+      } else {
+        EXPECT_EQ(log("EMU00001") + log("EMU00002"), "");
+        EXPECT_TRUE(Contains(program.err(), "Nothing was sent: 1 of 2 files cannot be sent.")) << program.err();
+      }
+    }
+  }
+}
+
+// --all where one converter may not be opened: the others get everything, the run says
+// which one did not and ends with status 2.
+TEST_F(EndToEnd, AllWithAConverterThatMayNotBeOpened) {
+  const Bytes data = expected::Pattern(kBlock + 77);
+  const auto file = dir.Write("track12.mp3", data);
+  struct Case {
+    const char* fault;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"refuse",
+       "zagruzchik-send: --all: the converter at bus 1 address 3 gets nothing: this user may not open it, so whether "
+       "it has the description \"USB <-> Serial\" is not known.\n"},
+      {"busy", "zagruzchik-send: B: Open_USB_Device_By_Serial_Number - Device Not Opened...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Forget({"A", "B", "C"});
+    Program program(dir, {"--all", file.string()},
+                    {"EMULATED_FTDI_DEVICES=A,B,C", std::string("EMULATED_FTDI_FAULT_B=") + c.fault});
+    EXPECT_EQ(program.Wait(), 2);
+    EXPECT_TRUE(Contains(program.err(), c.text)) << program.err();
+    EXPECT_EQ(received("A"), expected::Stream("track12 ", data));
+    EXPECT_EQ(received("B"), Bytes());
+    EXPECT_EQ(received("C"), expected::Stream("track12 ", data));
+  }
 }
 
 }  // namespace

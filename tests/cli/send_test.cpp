@@ -17,7 +17,10 @@
 #include "expected_stream.h"
 #include "failing_calls.h"
 #include "ftd2xx_double.h"
+#include "name_text.h"
+#include "printed_text.h"
 #include "run_send.h"
+#include "send_run.h"
 #include "temp_dir.h"
 
 namespace {
@@ -53,13 +56,25 @@ struct StreamCase {
   const char* name_option;  // nullptr: no --name
   size_t size;
   const char* name_field;
+  const char* warning;  // on standard error, or ""
 };
 
 TEST_F(SendTest, SendsTheStreamOfTheFileUnderItsName) {
+  const std::string nothing_left =
+      "zagruzchik-send: warning: Name on the device: «        » (nothing of the name is left: its last four "
+      "characters never reach the device).\n";
   const StreamCase cases[] = {
-      {"track01.mp3", nullptr, 300, "track01 "}, {"verylongname.mp3", nullptr, 3 * kBlock + 1, "verylong"},
-      {"empty.mp3", nullptr, 0, "empty   "},     {"x.bin", "my.song.mp3", 5000, "my song "},
-      {"x.bin", "abcd", 10, "        "},         {"x.bin", "Песня.mp3", 10, "\xCF\xE5\xF1\xED\xFF   "},
+      {"track01.mp3", nullptr, 300, "track01 ", ""},
+      {"verylongname.mp3", nullptr, 3 * kBlock + 1, "verylong", ""},
+      {"empty.mp3", nullptr, 0, "empty   ", ""},
+      {"x.bin", "my.song.mp3", 5000, "my song ", ""},
+      {"x.bin", "abcd", 10, "        ", nothing_left.c_str()},
+      {"x.bin", "    ", 10, "        ", nothing_left.c_str()},
+      {"x.bin", "Песня.mp3", 10, "\xCF\xE5\xF1\xED\xFF   ", ""},
+      {"track01", nullptr, 10, "tra     ",
+       "zagruzchik-send: warning: Name on the device: «tra     » («ck01» at the end is dropped).\n"},
+      {"x.bin", "歌.mp3", 10, "?       ",
+       "zagruzchik-send: warning: Name on the device: «?       » («?» for characters the device cannot show).\n"},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.file_name + std::string(" / ") + (c.name_option ? c.name_option : "default name"));
@@ -73,7 +88,7 @@ TEST_F(SendTest, SendsTheStreamOfTheFileUnderItsName) {
     const SendRun run = RunSend(args);
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");  // standard error is a pipe: no progress, no final line
+    EXPECT_EQ(run.err, c.warning);  // standard error is a pipe: no progress, no final line
     EXPECT_EQ(fake::written, expected::Stream(c.name_field, data));
     ASSERT_FALSE(fake::calls.empty());
     EXPECT_EQ(fake::calls.front().text, "USB <-> Serial");
@@ -115,7 +130,7 @@ struct FailureCase {
   std::vector<std::string> args;  // "{dir}" stands for the test's folder
   std::function<void()> script;   // how the double answers
   int status;
-  std::vector<std::string> texts;  // each on standard error exactly once
+  std::vector<std::string> texts;  // each on standard error exactly once; "{dir}" as above
   bool opens_device = false;       // for status 1: the failure came after the device's set-up
 };
 
@@ -141,9 +156,13 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
   std::ofstream{dir.path() / "large.mp3"};
   std::filesystem::resize_file(dir.path() / "large.mp3", 0x80000000);  // sparse: 2 GiB take no room
   const auto nothing = [] {};
+  const std::string help = "zagruzchik-send: Run 'zagruzchik-send --help' for the options.\n";
   // clang-format off
   const FailureCase cases[] = {
       {"missing file", {"{dir}/no.mp3"}, nothing, 1, {"zagruzchik-send: File not found.\n", "no.mp3"}},
+      {"missing folder", {"{dir}/none/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (reading {dir}/none/t.mp3)\n",
+        "zagruzchik-send: The folder \"{dir}/none\" was not found.\n"}},
       {"folder as FILE", {"{dir}/x"}, nothing, 1, {"x\" is not a regular file (a folder).\n"}},
       {"empty --name= takes no argument", {"--name=", "-q", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: The name is empty; give one with --name.\n"}},
@@ -151,15 +170,34 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        nothing, 1, {"The description is 50 characters long; the driver takes at most 49"}},
       {"control characters in a name are escaped", {"{dir}/a\x1b]2;owned\x07.mp3"}, nothing, 1,
        {"a\\x1b]2;owned\\x07.mp3"}},
-      {"no FILE", {}, nothing, 1, {"zagruzchik-send: FILE is required\n", "--help"}},
-      {"unknown option", {"--speed", "9600", "{dir}/t.mp3"}, nothing, 1, {"--speed"}},
+      {"no FILE", {}, nothing, 1,
+       {"zagruzchik-send: Give the files to send: zagruzchik-send [OPTIONS] FILE...\n", help}},
+      {"unknown option", {"--speed", "9600", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: There is no option --speed.\n", help}},
+      {"an option given twice", {"--name", "a.mp3", "-n", "b.mp3", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --name is given twice; give it once.\n", help}},
+      {"an option without its value", {"{dir}/t.mp3", "--description"}, nothing, 1,
+       {"zagruzchik-send: --description needs a value: --description TEXT.\n", help}},
+      {"a flag with a value", {"--keep-going=yes", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --keep-going takes no value.\n", help}},
+      {"an unknown format", {"--list", "--format", "xml"}, nothing, 1,
+       {"zagruzchik-send: --format takes text or json, not \"xml\".\n"}},
       {"empty --name", {"--name", "", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: The name is empty; give one with --name.\n"}},
       {"FILE without a file name", {"{dir}/"}, nothing, 1,
        {"has no file name to announce; give one with --name.\n"}},
-      {"--list with FILE", {"--list", "{dir}/t.mp3"}, nothing, 1, {"FILE excludes --list"}},
+      {"--list with FILE", {"--list", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --list only lists the converters; give no FILE with it.\n"}},
+      {"--list with --keep-going", {"-k", "--list"}, nothing, 1,
+       {"zagruzchik-send: --keep-going has no use with --list, which sends nothing.\n"}},
       {"file of 2 GiB", {"{dir}/large.mp3"}, nothing, 1,
        {"zagruzchik-send: The file is too large to send: it has 2147483648 bytes"}},
+      {"one of the files cannot be sent", {"{dir}/t.mp3", "{dir}/large.mp3", "{dir}/no.mp3"}, nothing, 1,
+       {"large.mp3: The file is too large to send", "no.mp3: File not found.\n",
+        "zagruzchik-send: Nothing was sent: 2 of 3 files cannot be sent.\n"
+        "zagruzchik-send: --keep-going sends the others all the same.\n"}},
+      {"--keep-going, and no file can be sent", {"-k", "{dir}/no.mp3", "{dir}/large.mp3"}, nothing, 1,
+       {"zagruzchik-send: Nothing was sent: 2 of 2 files cannot be sent.\n"}},
       {"file shrinking while it is sent", {"{dir}/shrinks.mp3"},
        [&] {
          fake::on_write = [&](size_t index) {
@@ -182,17 +220,27 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        {"zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
         "zagruzchik-send: Is the converter with that serial number plugged in and\n", "'zagruzchik-send --list'"}},
       {"empty serial number", {"--serial=", "{dir}/t.mp3"}, nothing, 1,
-       {"zagruzchik-send: The serial number is empty; 'zagruzchik-send --list' shows"}},
+       {"zagruzchik-send: The serial number is empty.\n"
+        "zagruzchik-send: 'zagruzchik-send --list' shows those of the converters attached.\n"}},
+      {"empty description, as --serial=", {"--description=", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: The description is empty.\n"
+        "zagruzchik-send: 'zagruzchik-send --list' shows those of the converters attached.\n"}},
+      {"empty description", {"-d", "", "{dir}/t.mp3"}, nothing, 1, {"zagruzchik-send: The description is empty.\n"}},
       {"serial number longer than the driver takes", {"-s", std::string(50, 'S'), "{dir}/t.mp3"}, nothing, 1,
        {"The serial number " + std::string(50, 'S') + " is 50 characters long; the driver takes at most 49"}},
       {"the same serial number twice", {"-s", "A1", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
-       {"--serial A1 is given twice"}},
+       {"zagruzchik-send: --serial A1 is given twice.\n"}},
       {"--name with several files", {"--name", "x.mp3", "{dir}/t.mp3", "{dir}/t.mp3"}, nothing, 1,
        {"--name gives the name of one file"}},
       {"--output with several files", {"-o", "{dir}/s.bin", "{dir}/t.mp3", "{dir}/large.mp3"}, nothing, 1,
        {"--output takes the stream of one file"}},
-      {"--all with --serial", {"--all", "-s", "A1", "{dir}/t.mp3"}, nothing, 1, {"--serial excludes --all"}},
-      {"--format without --list", {"--format", "json", "{dir}/t.mp3"}, nothing, 1, {"--format requires --list"}},
+      {"--output with --serial", {"-o", "{dir}/s.bin", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --serial has no use with --output, which opens no converter.\n"}},
+      {"--all with --serial", {"--all", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --all sends to every converter with the description, --serial to those given: give one "
+        "of them.\n"}},
+      {"--format without --list", {"--format", "json", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --format goes with --list only.\n"}},
       {"device not opened", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule",
         "or another program holds it.\n"}},
@@ -203,25 +251,117 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        {"zagruzchik-send: FT_Write - General IO Error...\n",
         "zagruzchik-send: The file was not sent completely (33768 of"}},
       {"output folder missing", {"-o", "{dir}/none/s.bin", "{dir}/t.mp3"}, nothing, 1,
-       {"zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (writing "}},
+       {"zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (writing {dir}/none/s.bin)\n",
+        "zagruzchik-send: The folder \"{dir}/none\" was not found.\n"}},
   };
   // clang-format on
+  const auto in_dir = [&](std::string text) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir.path().string());
+    return text;
+  };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     fake::Reset();
     c.script();
-    std::vector<std::string> args = c.args;
-    for (std::string& arg : args) {
-      if (arg.rfind("{dir}", 0) == 0) arg = dir.path().string() + arg.substr(5);
-    }
-    const SendRun run = RunSend(args);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(in_dir(arg));
+    // Converters are listed only once the arguments and the files are known to be good.
+    int searches = 0;
+    SendEnvironment environment = TestEnvironment();
+    environment.find_devices = [&searches](bool) {
+      ++searches;
+      return std::vector<AttachedDevice>{};
+    };
+    const SendRun run = RunSend(args, environment);
     EXPECT_EQ(run.status, c.status);
-    for (const std::string& text : c.texts) EXPECT_EQ(Occurrences(run.err, text), 1u) << run.err;
-    EXPECT_EQ(run.err.find_first_of("\r\033\a"), std::string::npos);
+    for (const std::string& text : c.texts) EXPECT_EQ(Occurrences(run.err, in_dir(text)), 1u) << run.err;
+    EXPECT_EQ(UnsafeIn(run.err), "");
+    EXPECT_EQ(ForeignLineIn(run.err), "");
     EXPECT_EQ(run.out, "");
     if (c.status <= 1 && !c.opens_device) {
       EXPECT_TRUE(fake::calls.empty());  // nothing was opened on USB
+      EXPECT_EQ(searches, 0);
     }
+  }
+}
+
+// Names that would forge a line, move the cursor, reorder the text or break its encoding,
+// through every line the program prints about them.
+const char* const kHostileNames[] = {
+    "evil\n3 of 3 files were sent", "cr\rline", "esc\x1b[2J", "c1\xc2\x9b" "31m", "rlo\xe2\x80\xae" "3pm.exe",
+    "<b>bold</b><br>", "bad\xff\xfe",
+};
+
+TEST_F(SendTest, HostileNamesAreEscapedWhereverTheyArePrinted) {
+  const auto good = dir.Write("good.mp3", expected::Pattern(100));
+  for (const std::string name : kHostileNames) {
+    SCOPED_TRACE(Printable(name));
+    const std::filesystem::path own = dir.path() / name;
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(own / "a");
+    std::filesystem::create_directories(own / "b");
+    dir.Write(own / "a" / (name + ".mp3"), Bytes(10, 1));
+    dir.Write(own / "b" / (name + ".mp3"), Bytes(10, 2));
+    const std::string fifo = (own / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = (own / (name + ".mp3")).string();
+    struct Run {
+      std::vector<std::string> args;
+      bool names_it;  // the whole name is in the text
+    };
+    const Run runs[] = {
+        {{missing}, true},                                               // "(reading ...)"
+        {{"-k", good.string(), missing}, true},                          // the file in front of its error
+        {{(own / name / "x.mp3").string()}, true},                       // the folder not found
+        {{fifo}, true},                                                  // not a regular file
+        {{"-o", fifo, good.string()}, true},                             // not a regular file or a terminal
+        {{"-o", (own / name / "s.bin").string(), good.string()}, true},  // "(writing ...)"
+        {{(own / "a" / (name + ".mp3")).string(), (own / "b" / (name + ".mp3")).string()}, true},  // the same name
+        {{"--name", "x" + name, good.string()}, false},                  // what the device gets of it
+        {{"-s", name, "-s", name, good.string()}, true},                 // given twice
+        {{"--" + name}, true},                                           // no such option
+    };
+    for (const Run& r : runs) {
+      SCOPED_TRACE(Printable(r.args.front()));
+      fake::Reset();
+      const SendRun run = RunSend(r.args);
+      EXPECT_NE(run.err, "");
+      if (r.names_it) {
+        EXPECT_NE(run.err.find(Printable(name)), std::string::npos) << run.err;
+      }
+      EXPECT_EQ(UnsafeIn(run.err), "") << run.err;
+      EXPECT_EQ(ForeignLineIn(run.err), "") << run.err;
+    }
+  }
+}
+
+// The lines that say what became of the files.
+TEST_F(SendTest, WhatBecameOfTheFilesKeepsHostileNamesOnTheirLine) {
+  RunPlan plan;
+  for (const std::string name : kHostileNames) {
+    plan.files.push_back(name + ".mp3");
+    plan.names.push_back(Utf8ToUtf16(name + ".mp3"));
+  }
+  plan.output = std::string("out\n") + kHostileNames[4];
+  RunResult result;
+  result.status = 1;
+  result.outcomes.resize(plan.files.size());
+  result.outcomes[0] = {true, 0, 100, 100, 1.0};
+  result.outcomes[1] = {true, 130, 50, 100, 1.0};
+  for (size_t i = 2; i < plan.files.size() - 1; ++i) result.outcomes[i] = {true, 1, 0, 0, 0};
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < 2; ++i) lines.push_back(OutcomeLine(plan, i, result.outcomes[i]));
+  lines.push_back(RunSummary(plan, result));
+  EXPECT_EQ(lines[0].rfind("Sent \"evil\\x0a3 of 3 files were sent.mp3\" as \"evil\\x0a3 o\" to "
+                           "out\\x0arlo\\u202e3pm.exe: ",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("Stopped \"cr\\x0dline.mp3\" after 50 of 100 bytes", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("1 of 7 files was sent; failed: \"esc\\x1b[2J.mp3\", ", 0), 0u) << lines[2];
+  for (const std::string& line : lines) {
+    EXPECT_EQ(UnsafeIn(line), "") << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
   }
 }
 
@@ -258,7 +398,13 @@ TEST_F(SendTest, RefusesInputsAndOutputsThatAreNoRegularFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + c.args.front());
     fake::Reset();
-    auto running = std::async(std::launch::async, [&] { return RunSend(c.args); });
+    int searches = 0;
+    SendEnvironment environment = TestEnvironment();
+    environment.find_devices = [&searches](bool) {
+      ++searches;
+      return std::vector<AttachedDevice>{};
+    };
+    auto running = std::async(std::launch::async, [&] { return RunSend(c.args, environment); });
     if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       ADD_FAILURE() << "blocks";
       close(open(fifo.c_str(), O_RDWR | O_NONBLOCK));  // lets a blocked open of the FIFO return
@@ -267,6 +413,7 @@ TEST_F(SendTest, RefusesInputsAndOutputsThatAreNoRegularFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Occurrences(run.err, c.text), 1u) << run.err;
     EXPECT_TRUE(fake::calls.empty());
+    EXPECT_EQ(searches, 0);  // not even listed
     EXPECT_EQ(ReadFile(input), data);
   }
   dup2(saved_stdin, STDIN_FILENO);
@@ -297,25 +444,61 @@ TEST_F(SendTest, ReadErrorEndsTheStreamAndSaysWhatArrived) {
   }
 }
 
-TEST_F(SendTest, FailedOutputWriteIsAFileError) {
+// Standard output that cannot be written, on a full disk or closed when the program
+// started, is an error whatever was to go there: the stream, the listing, the help.
+TEST_F(SendTest, StandardOutputThatCannotBeWrittenIsAnError) {
   const auto file = dir.Write("t.mp3", expected::Pattern(kBlock));
-  // Standard output on a full disk.
-  const int saved = dup(STDOUT_FILENO);
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  std::fflush(stdout);
-  dup2(full, STDOUT_FILENO);
-  close(full);
-  const char* argv[] = {"zagruzchik-send", "-o", "-", file.c_str(), nullptr};
-  send_run_detail::Redirected err(STDERR_FILENO);
-  const int status = SendMain(4, argv, TestEnvironment());
-  std::fflush(stderr);
-  const std::string text = err.Finish();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(Occurrences(text, "zagruzchik-send: I/O error 28 (No space left on device).\n"), 1u) << text;
-  EXPECT_NE(text.find("(writing standard output)"), std::string::npos);
+  const std::string full =
+      "zagruzchik-send: I/O error 28 (No space left on device).\n"
+      "zagruzchik-send: (writing standard output)\n";
+  const std::string closed = "zagruzchik-send: Standard output is closed, so nothing could be written there.\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool closed;  // else on /dev/full
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-o", "-", file.string()}, false, full},
+      {{"-o", "-", file.string()},
+       true,
+       "zagruzchik-send: Standard output is closed; give --output a file to write the stream there.\n"},
+      {{"--list", "--format=json"}, false, full},
+      {{"--list"}, false, full},
+      {{"--list"}, true, closed},
+      {{"--help"}, false, full},
+      {{"--version"}, true, closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.closed ? " closed" : " full"));
+    fake::Reset();
+    SendRun run;
+    if (c.closed) {
+      SendEnvironment environment = TestEnvironment();
+      environment.closed_streams.output = true;
+      run = RunSend(c.args, environment);
+      EXPECT_EQ(run.out, "");
+    } else {
+      const int saved = dup(STDOUT_FILENO);
+      const int disk = open("/dev/full", O_WRONLY);
+      ASSERT_GE(disk, 0);
+      std::fflush(stdout);
+      dup2(disk, STDOUT_FILENO);
+      close(disk);
+      std::vector<const char*> argv{"zagruzchik-send"};
+      for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+      argv.push_back(nullptr);
+      send_run_detail::Redirected err(STDERR_FILENO);
+      run.status = SendMain(static_cast<int>(argv.size() - 1), argv.data(), TestEnvironment());
+      std::fflush(stderr);
+      run.err = err.Finish();
+      std::clearerr(stdout);
+      dup2(saved, STDOUT_FILENO);
+      close(saved);
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(fake::calls.empty());
+  }
 }
 
 struct StopCase {
@@ -425,8 +608,9 @@ TEST_F(SendTest, SeveralFilesAreSentInTurnUntilOneFails) {
   const FilesCase cases[] = {
       {"all three", {"alpha", "bravo", "charlie"}, nothing, 0, {"alpha", "bravo", "charlie"}, {}},
       {"the same file twice, allowed", {"--allow-same-name", "alpha", "alpha"}, nothing, 0, {"alpha", "alpha"}, {}},
-      {"a missing file ends the run", {"alpha", "missing", "charlie"}, nothing, 1, {"alpha"},
-       {"zagruzchik-send: " + paths["missing"] + ": File not found.\n"}},
+      {"a missing file refuses the run before anything is sent", {"alpha", "missing", "charlie"}, nothing, 1, {},
+       {"zagruzchik-send: " + paths["missing"] + ": File not found.\n",
+        "zagruzchik-send: Nothing was sent: 1 of 3 files cannot be sent.\n"}},
       {"--keep-going goes on", {"--keep-going", "alpha", "missing", "charlie"}, nothing, 1, {"alpha", "charlie"},
        {"missing.mp3: File not found.\n"}},
       {"the highest status of them", {"-k", "bravo", "missing", "alpha"},

@@ -57,7 +57,9 @@ TEST(DeviceListing, SaysWhatToDo) {
     std::vector<AttachedDevice> devices;
     std::vector<const char*> present;
     std::vector<const char*> absent;
+    std::string wanted = "USB <-> Serial";  // the description given
   };
+  const std::string fifty(50, 'L');  // one more than the driver takes
   const Case cases[] = {
       {"none", {}, {"No FTDI device is attached."}, {"Bus"}},
       {"the one used",
@@ -86,10 +88,21 @@ TEST(DeviceListing, SaysWhatToDo) {
        {Device("", false)},
        {"001 007   0403:6001  ?", "marked \"no permission\" may have it", "udev rule"},
        {"<- used"}},
+      {"the description given is longer than the driver takes",
+       {Device(fifty.c_str(), true)},
+       {"The description is 50 characters long; the driver takes at most 49, so no converter can be opened by "
+        "it.\nGive the converter's serial number with --serial instead.\n"},
+       {"<- used", "--description"},
+       fifty},
+      {"another description, longer than the driver takes",
+       {Device(fifty.c_str(), true)},
+       {"No device has the description \"USB <-> Serial\"",
+        "A description longer than 49 characters cannot be given: choose that converter with --serial SERIAL.\n"},
+       {"<- used", "give its description with --description"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = DescribeDevices(c.devices, "USB <-> Serial");
+    const std::string text = DescribeDevices(c.devices, c.wanted);
     for (const char* part : c.present) EXPECT_NE(text.find(part), std::string::npos) << text;
     for (const char* part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << text;
   }

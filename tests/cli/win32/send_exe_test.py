@@ -171,12 +171,10 @@ class SendExe(unittest.TestCase):
                 self.assertNotIn("--list", err)
                 self.assertEqual(self.got(), expected_stream.stream("t.mp3", data)[:arrived])
 
-    def test_progress_on_a_console_and_what_was_sent(self):
-        data = pattern(3 * BLOCK, 6)
-        self.file("Песня.mp3", data)
+    def run_on_console(self, args, standin=None):
+        """The exit status and what the console showed, its standard streams a terminal."""
         master, slave = os.openpty()
-        process = self.start(["Песня.mp3"], {"ZAGRUZCHIK_STANDIN_DELAY_MS": "50"},
-                             stdin=slave, stdout=slave, stderr=slave)
+        process = self.start(args, standin, stdin=slave, stdout=slave, stderr=slave)
         os.close(slave)
         screen = b""
         while True:
@@ -191,8 +189,13 @@ class SendExe(unittest.TestCase):
                 break
             screen += chunk
         os.close(master)
-        self.assertEqual(process.wait(timeout=60), 0)
-        text = screen.decode("utf-8", errors="replace")
+        return process.wait(timeout=60), screen.decode("utf-8", errors="replace")
+
+    def test_progress_on_a_console_and_what_was_sent(self):
+        data = pattern(3 * BLOCK, 6)
+        self.file("Песня.mp3", data)
+        status, text = self.run_on_console(["Песня.mp3"], {"ZAGRUZCHIK_STANDIN_DELAY_MS": "50"})
+        self.assertEqual(status, 0)
         self.assertIn("]  33%  32.0 of 96.0 KiB", text)
         self.assertIn("] 100%  96.0 of 96.0 KiB", text)
         self.assertIn('Sent "Песня.mp3" as "Песня   ": 98,304 bytes in ', text)
@@ -201,17 +204,94 @@ class SendExe(unittest.TestCase):
     def test_what_the_windows_program_refuses(self):
         self.file("t.mp3", b"x" * 10)
         cases = [
-            (["--list"], "The following argument was not expected: --list"),
-            (["--all", "t.mp3"], "The following argument was not expected: --all"),
+            (["--list"], "zagruzchik-send: There is no option --list.\n"),
+            (["--all", "t.mp3"], "zagruzchik-send: There is no option --all.\n"),
             (["-s", "A1", "-s", "B2", "t.mp3"], "start it once for each converter"),
             (["-s", "A1", "-d", "FT232R USB UART", "t.mp3"], "give the serial number alone"),
+            (["--name", "a.mp3", "--name", "b.mp3", "t.mp3"],
+             "zagruzchik-send: --name is given twice; give it once.\n"),
+            (["t.mp3", "--serial"], "zagruzchik-send: --serial needs a value: --serial SERIAL.\n"),
+            # As --serial= is; without --list to show the strings of the converters.
+            (["--description=", "t.mp3"], "zagruzchik-send: The description is empty.\n"),
+            (["--serial=", "t.mp3"], "zagruzchik-send: The serial number is empty.\n"),
+            (["-s", "A\x1b[2J", "-s", "A\x1b[2J", "t.mp3"], "zagruzchik-send: --serial A\\x1b[2J is given twice.\n"),
         ]
         for args, text in cases:
             with self.subTest(args=args):
                 status, _, err = self.run_exe(args)
                 self.assertEqual(status, 1)
                 self.assertIn(text, err)
+                self.assertNotIn("--list'", err)
+                self.assertNotIn("\x1b", err)
         self.assertFalse(os.path.exists(self.calls))
+
+    def test_absent_or_failing_standard_handles(self):
+        data = pattern(3 * BLOCK, 7)
+        self.file("t.mp3", data)
+        stream = expected_stream.stream("t.mp3", data)
+        arrives = HEADER + BLOCK + 100
+        exe = "Z:" + os.path.join(self.bin, "zagruzchik-send.exe")
+        cases = [
+            # which handle is absent (as absent_handle.cpp takes it), the arguments, the stand-in's
+            # settings, the status, standard error (None: absent), what the device gets
+            (1, ["--help"], {}, 1, "zagruzchik-send: Standard output is closed, so nothing could be written there.\n",
+             b""),
+            # A value that is no handle of the program's counts as none.
+            (4, ["--version"], {}, 1,
+             "zagruzchik-send: Standard output is closed, so nothing could be written there.\n", b""),
+            (1, ["-o", "-", "t.mp3"], {}, 1,
+             "zagruzchik-send: Standard output is closed; give --output a file to write the stream there.\n", b""),
+            (2, ["t.mp3"], {"ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(arrives)}, 3, None, stream[:arrives]),
+            (0, ["t.mp3"], {}, 0, "", stream),
+        ]
+        for absent, args, standin, wanted, text, arrived in cases:
+            with self.subTest(absent=absent, args=args):
+                if os.path.exists(self.received):
+                    os.remove(self.received)
+                env = dict(self.wine_env, ZAGRUZCHIK_STANDIN_OUTPUT="Z:" + self.received, **standin)
+                process = subprocess.run([WINE64, os.environ["ABSENT_HANDLE_EXE"], str(absent), exe] + args, env=env,
+                                         cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+                self.assertEqual(process.returncode, wanted)
+                if text is not None:
+                    self.assertEqual(process.stderr.decode("utf-8"), text)
+                self.assertEqual(process.stdout, b"")
+                self.assertEqual(self.got(), arrived)
+        # Standard output that fails to take what is written to it.
+        for args in (["--help"], ["-o", "-", "t.mp3"]):
+            with self.subTest(full=args), open("/dev/full", "wb") as full:
+                process = self.start(args, stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE)
+                _, err = process.communicate(timeout=120)
+                self.assertEqual(process.returncode, 1)
+                self.assertIn("zagruzchik-send: (writing standard output)\n", err.decode("utf-8"))
+
+    def test_names_and_arguments_as_the_program_says_them(self):
+        data = pattern(1000, 8)
+        self.file("t.mp3", data)
+        # A file that cannot be sent refuses the run before anything is opened; a missing folder
+        # is said after the design's text.
+        cases = [
+            (["t.mp3", "missing.mp3"], ["zagruzchik-send: missing.mp3: File not found.\n",
+                                        "zagruzchik-send: Nothing was sent: 1 of 2 files cannot be sent.\n"]),
+            (["nowhere\\t.mp3"], ["zagruzchik-send: Invalid filename.\n", "zagruzchik-send: (reading nowhere\\t.mp3)\n",
+                                  'zagruzchik-send: The folder "nowhere" was not found.\n']),
+        ]
+        for args, texts in cases:
+            with self.subTest(args=args):
+                status, _, err = self.run_exe(args)
+                self.assertEqual(status, 1)
+                for text in texts:
+                    self.assertIn(text, err)
+                self.assertFalse(os.path.exists(self.calls))
+        # A name of which nothing reaches the device is sent with a warning; control characters
+        # in the name are escaped in what is said of it.
+        status, _, err = self.run_exe(["--name", "abcd", "t.mp3"])
+        self.assertEqual(status, 0)
+        self.assertIn("zagruzchik-send: warning: Name on the device: «        » (nothing of the name is left", err)
+        self.assertEqual(self.got(), expected_stream.stream("abcd", data))
+        status, text = self.run_on_console(["--name", "ab\x1b[2Jcd\u202e.mp3", "t.mp3"])
+        self.assertEqual(status, 0)
+        self.assertIn('Sent "t.mp3" as "ab\\x1b[2Jcd": 1,000 bytes in ', text)
+        self.assertNotIn("\u202e", text)
 
 
 if __name__ == "__main__":
