@@ -1,21 +1,13 @@
 #include <windows.h>
 
 #include "console.h"
+#include "wide_text.h"
 
 namespace {
 
 bool IsConsole(DWORD which) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
-  return wide;
 }
 
 // The columns a UTF-8 line takes: one a character.
@@ -43,7 +35,7 @@ void WriteStandardError(const std::string& text) {
   const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
   if (StandardErrorIsTerminal()) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = WideText(text);
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
@@ -56,7 +48,7 @@ int WriteStandardOutput(const std::string& text) {
   const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   if (StandardOutputIsTerminal()) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = WideText(text);
     DWORD written = 0;
     return wide.empty() || WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)
                ? 0

@@ -5,19 +5,7 @@
 #include <vector>
 
 #include "send_main.h"
-
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.pop_back();  // the terminating zero
-  return out;
-}
-
-}  // namespace
+#include "wide_text.h"
 
 // The C runtime expands wildcards in the arguments (*.mp3), which the command prompt
 // leaves to the program.
@@ -29,7 +17,7 @@ int wmain(int argc, wchar_t** argv) {
   SendEnvironment environment;
   environment.closed_streams = ProtectStandardStreams();
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8Text(argv[i]));
   std::vector<const char*> pointers;
   for (const std::string& arg : args) pointers.push_back(arg.c_str());
   pointers.push_back(nullptr);

@@ -14,13 +14,14 @@
 #include "error_report.h"
 #include "exit_status.h"
 #include "file_layer.h"
-#include "name_text.h"
+#include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"
 #include "terminal_report.h"
+#include "unicode_text.h"
 
 #ifndef _WIN32
 #include "parallel_send.h"

@@ -11,18 +11,13 @@
 #include "exit_status.h"
 #include "file_layer.h"
 #include "file_target.h"
-#include "name_text.h"
+#include "name_preview.h"
 #include "printable_text.h"
 #include "progress_line.h"
 #include "stop_signals.h"
 #include "transfer.h"
 #include "upload_stream.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
+#include "windows_1251.h"
 
 namespace {
 
@@ -142,29 +137,6 @@ RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& t
     if (IsStop(status) || (status != kExitSent && !plan.keep_going)) break;
   }
   return result;
-}
-
-std::string NameFieldText(const std::u16string& name) {
-  const auto field = upload_stream::NameField(ToWindows1251(name));
-  std::string text(field.begin(), field.end());
-#ifdef _WIN32
-  wchar_t wide[upload_stream::kNameFieldSize];
-  const int n = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), wide, std::size(wide));
-  char utf8[4 * upload_stream::kNameFieldSize];
-  const int m = WideCharToMultiByte(CP_UTF8, 0, wide, n, utf8, sizeof utf8, nullptr, nullptr);
-  return m > 0 ? std::string(utf8, static_cast<size_t>(m)) : text;
-#else
-  const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  char* in = text.data();
-  size_t in_left = text.size();
-  char out[64];
-  char* dst = out;
-  size_t out_left = sizeof out;
-  const bool converted = iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  return converted ? std::string(out, static_cast<size_t>(dst - out)) : text;
-#endif
 }
 
 std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names) {

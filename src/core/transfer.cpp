@@ -6,8 +6,8 @@
 
 #include "D2XXUnit.h"
 #include "file_layer.h"
-#include "name_text.h"
 #include "upload_stream.h"
+#include "windows_1251.h"
 
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
 DeviceTarget::DeviceTarget(SerialNumber serial) : serial_(std::move(serial.text)) {}

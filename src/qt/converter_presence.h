@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "ftd2xx_calls.h"
-#include "status_text.h"
+#include "status_area_texts.h"
 
 struct libusb_context;
 

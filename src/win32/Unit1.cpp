@@ -11,6 +11,7 @@
 #include "converter_presence.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
+#include "wide_text.h"
 
 TForm1* Form1 = nullptr;
 
@@ -107,7 +108,7 @@ void TForm1::CloseWindow() { DestroyWindow(handle_); }
 void TForm1::SetStatusText(const std::string& text) {
   std::string lines;
   for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  SetWindowTextW(StatusArea(), Widen(lines).c_str());
+  SetWindowTextW(StatusArea(), WideText(lines).c_str());
 }
 
 void TForm1::OnDropFiles(HDROP drop) {

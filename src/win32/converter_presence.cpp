@@ -9,7 +9,7 @@
 #include <array>
 #include <cwctype>
 
-#include "error_boxes.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -49,14 +49,13 @@ Presence FindConverter(const std::string& description) {
   const HDEVINFO devices =
       SetupDiGetClassDevsW(&GUID_DEVINTERFACE_USB_DEVICE, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   if (devices == INVALID_HANDLE_VALUE) return Presence::Unknown;
-  const std::wstring wanted = Widen(description);
   bool any = false, attached = false;
   SP_DEVINFO_DATA device = {};
   device.cbSize = sizeof device;
   for (DWORD i = 0; SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
     if (!IsFtdi(devices, device)) continue;
     any = true;
-    attached |= BusDescription(devices, device) == wanted;
+    attached |= Utf8Text(BusDescription(devices, device)) == description;
   }
   SetupDiDestroyDeviceInfoList(devices);
   if (attached) return Presence::Attached;

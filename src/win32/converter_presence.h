@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "status_text.h"
+#include "status_area_texts.h"
 
 Presence FindConverter(const std::string& description);
 

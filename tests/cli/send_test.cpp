@@ -17,11 +17,11 @@
 #include "expected_stream.h"
 #include "failing_calls.h"
 #include "ftd2xx_double.h"
-#include "name_text.h"
 #include "printed_text.h"
 #include "run_send.h"
 #include "send_run.h"
 #include "temp_dir.h"
+#include "unicode_text.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "file_layer.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -52,13 +53,6 @@ const char* FileTypeKind(HANDLE handle) {
   }
 }
 
-std::string Utf8(const wchar_t* text, int size) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::string SystemErrorText(int system_code) {
@@ -67,7 +61,7 @@ std::string SystemErrorText(int system_code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       static_cast<DWORD>(system_code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (n == 0 || text == nullptr) return "";
-  std::string message = Utf8(text, static_cast<int>(n));
+  std::string message = Utf8Text(std::wstring_view(text, n));
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                               message.back() == '.')) {

@@ -1,33 +1,14 @@
-// The texts of the window's status area, free of any toolkit: what the device will call
-// the file, whether the converter is attached, and how the last upload ended. UTF-8,
-// through Tr.
+// The texts of the window's status area, free of any toolkit: whether the converter is
+// attached, how the last upload ended, what keeps a chosen file from being sent. UTF-8,
+// through Tr. What the device will call the file is name_preview.h's.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "file_layer.h"
 #include "transfer.h"
-
-// The name field's eight characters as the device will show them, and what of the name
-// text did not make it there.
-struct NamePreview {
-  std::string field;          // the eight characters, UTF-8
-  bool empty = false;         // no name text: Transmit does nothing
-  bool nothing_left = false;  // the eight are all spaces
-  bool cut = false;           // more than eight characters were left for the field
-  std::string dropped_tail;   // the last four characters when they are no extension (".mp3"), UTF-8
-  bool replaced = false;      // a character that Windows-1251 lacks became "?"
-};
-
-NamePreview PreviewName(std::u16string_view name);
-// «track01 » between guillemets, so that trailing spaces show; control and bidirectional
-// characters escaped (Printable).
-std::string Guillemets(const std::string& field);
-// "Name on the device: «track01 »", with what was lost in parentheses.
-std::string NamePreviewText(const NamePreview& preview);
 
 // Whether a converter with the description the transfer opens is on USB.
 enum class Presence {

@@ -2,14 +2,21 @@
 
 #include "translation.h"
 
-std::string DeviceErrorHint(FT_STATUS status, HintAudience audience) {
+std::string DeviceErrorHint(FT_STATUS status, HintAudience audience, bool by_serial) {
+  if (status == FT_DEVICE_NOT_FOUND && by_serial) {
+    const std::string first = Tr("Hint", "Is the converter with that serial number plugged in and switched on?");
+    if (audience != HintAudience::LinuxCommandLine) return first;
+    return first + " " + Tr("Hint", "'zagruzchik-send --list' shows the serial numbers of those attached.");
+  }
   if (status == FT_DEVICE_NOT_FOUND) {
     const std::string first = Tr("Hint", "Is the device plugged in and switched on?");
     switch (audience) {
-      case HintAudience::CommandLine:
+      case HintAudience::LinuxCommandLine:
         return first + " " +
                Tr("Hint", "If its converter has another USB description, 'zagruzchik-send --list' shows it; give that "
                           "one with --description.");
+      case HintAudience::WindowsCommandLine:
+        return first + " " + Tr("Hint", "If its converter has another USB description, give that one with --description.");
       case HintAudience::LinuxWindow:
         return first + " " +
                Tr("Hint", "Only a converter with the USB description \"USB <-> Serial\" is used; 'zagruzchik-send "
@@ -21,6 +28,10 @@ std::string DeviceErrorHint(FT_STATUS status, HintAudience audience) {
     }
   }
   if (status == FT_DEVICE_NOT_OPENED) {
+    if (audience == HintAudience::WindowsCommandLine) {
+      return Tr("Hint", "The device is there but could not be opened: another program may hold it. End that program, "
+                        "then send again.");
+    }
     if (audience == HintAudience::WindowsWindow) {
       return Tr("Hint", "The device is there but could not be opened: another program holds it. Close it (a "
                         "terminal on the converter's COM port, another copy of this one) and press Transmit again.");
@@ -28,7 +39,7 @@ std::string DeviceErrorHint(FT_STATUS status, HintAudience audience) {
     const std::string why = Tr("Hint", "The device is there but could not be opened: this user may lack the "
                                        "permission (install the udev rule, see the README, then plug the device in "
                                        "again), or another program holds it.");
-    if (audience == HintAudience::CommandLine) return why + " " + Tr("Hint", "'zagruzchik-send --list' shows which.");
+    if (audience == HintAudience::LinuxCommandLine) return why + " " + Tr("Hint", "'zagruzchik-send --list' shows which.");
     return why + " " + Tr("Hint", "Close the other program (a terminal on /dev/ttyUSB0, another copy of this one) and "
                                   "press Transmit again.");
   }

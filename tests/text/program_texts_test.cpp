@@ -1,5 +1,5 @@
 // The status area's texts and the progress figures, without a toolkit.
-#include "status_text.h"
+#include "status_area_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "error_hints.h"
-#include "name_text.h"
+#include "name_preview.h"
 #include "progress_text.h"
 #include "russian_texts.h"
 #include "translation.h"
-#include "window_arguments.h"
+#include "unicode_text.h"
 #include "windows_1251.h"
 
 namespace {
@@ -193,11 +193,11 @@ TEST(DeviceBox, DesignTextThenHintThenReason) {
     std::string hint_part;  // "" when there is no hint
   };
   const Case cases[] = {
-      {FT_DEVICE_NOT_FOUND, HintAudience::CommandLine, "", "give that one with --description."},
+      {FT_DEVICE_NOT_FOUND, HintAudience::LinuxCommandLine, "", "give that one with --description."},
       {FT_DEVICE_NOT_FOUND, HintAudience::LinuxWindow, PresenceReason(Presence::OtherDescription),
        "'zagruzchik-send --list' in a terminal shows the descriptions"},
       {FT_DEVICE_NOT_FOUND, HintAudience::WindowsWindow, PresenceReason(Presence::Absent), "through FTDI's driver"},
-      {FT_DEVICE_NOT_OPENED, HintAudience::CommandLine, "", "'zagruzchik-send --list' shows which."},
+      {FT_DEVICE_NOT_OPENED, HintAudience::LinuxCommandLine, "", "'zagruzchik-send --list' shows which."},
       {FT_DEVICE_NOT_OPENED, HintAudience::LinuxWindow, "", "install the udev rule"},
       {FT_DEVICE_NOT_OPENED, HintAudience::WindowsWindow, "", "COM port"},
       {FT_IO_ERROR, HintAudience::LinuxWindow, "", ""},
@@ -231,43 +231,6 @@ TEST(RussianTexts, FromTheTranslationFile) {
   EXPECT_EQ(ResultText(sent), "Передано «track01 »: 600\u00A0000 Б за 6,7 с");
   EXPECT_EQ(RussianText("Status", "no such text", nullptr), "no such text");
   SetTranslation(nullptr);
-}
-
-// The window program's command line: FILE, or --help and --version as a program answers them.
-TEST(WindowArguments, FileHelpVersionAndUnknownOptions) {
-  using Action = WindowArguments::Action;
-  struct Case {
-    std::vector<std::filesystem::path> arguments;
-    bool long_options_only;
-    Action action;
-    std::string file;  // "" for none
-    std::string option;
-  };
-  const Case cases[] = {
-      {{}, false, Action::Open, "", ""},
-      {{"a.mp3"}, false, Action::Open, "a.mp3", ""},
-      {{"a.mp3", "b.mp3"}, false, Action::Open, "a.mp3", ""},  // the first; several files come later
-      {{"--help"}, false, Action::Help, "", ""},
-      {{"a.mp3", "--version"}, false, Action::Version, "a.mp3", ""},
-      {{"--version", "--help"}, false, Action::Version, "", ""},
-      {{"--", "--help"}, false, Action::Open, "--help", ""},
-      {{"-"}, false, Action::Open, "-", ""},
-      {{"--bogus", "--help"}, false, Action::UnknownOption, "", "--bogus"},
-      {{"-x"}, false, Action::UnknownOption, "", "-x"},
-      // Before the toolkit has taken out its own options, only long ones are looked at.
-      {{"-platform", "offscreen", "--help"}, true, Action::Help, "", ""},
-      {{"-style", "--bogus"}, true, Action::UnknownOption, "", "--bogus"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments.front().string());
-    const WindowArguments parsed = ParseWindowArguments(c.arguments, c.long_options_only);
-    EXPECT_EQ(parsed.action, c.action);
-    EXPECT_EQ(parsed.file.value_or("").string(), c.file);
-    EXPECT_EQ(parsed.option, c.option);
-  }
-  EXPECT_EQ(UnknownOptionText("zagruzchik", "--a\x1b"),
-            "Unknown option \"--a\\x1b\"; 'zagruzchik --help' shows the usage");
-  EXPECT_EQ(WindowUsageText("Zagruzchik.exe", "zagruzchik-send.exe").rfind("Usage: Zagruzchik.exe [FILE]\n", 0), 0u);
 }
 
 TEST(Fill, NumberedPlaceholders) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "name_preview.h"
+#include "printable_text.h"
 #include "progress_text.h"
 #include "translation.h"
 

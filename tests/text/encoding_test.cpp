@@ -1,4 +1,5 @@
-#include "name_text.h"
+#include "unicode_text.h"
+#include "windows_1251.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-// The length of the valid UTF-8 sequence that starts at text[i] (no overlong forms,
-// surrogates or code points past U+10FFFF), or 0.
-size_t Utf8SequenceLength(std::string_view text, size_t i);
+#include "unicode_text.h"
 
 // C0 controls, DEL and bytes that are not valid UTF-8 written as \x1b; C1 controls and the
 // bidirectional controls (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) as \u009b,
@@ -19,6 +17,9 @@ std::string Printable(std::string_view text);
 
 // Printable(text) between double quotes, a double quote in it written as \".
 std::string Quoted(std::string_view text);
+
+// Printable(text) between guillemets, «track01 », so that trailing spaces show.
+std::string Guillemets(std::string_view text);
 
 // Printable for each line of text; the line breaks stay, and the text ends with one.
 std::string PrintableLines(std::string_view text);

@@ -10,7 +10,7 @@
 
 #include "file_layer.h"
 #include "form_view.h"
-#include "status_text.h"
+#include "status_area_texts.h"
 #include "transfer.h"
 
 class FormStatus {

@@ -6,16 +6,6 @@
 
 namespace {
 
-char32_t DecodeAt(std::string_view text, size_t i, size_t length) {
-  const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
-  switch (length) {
-    case 1: return byte(0);
-    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-  }
-}
-
 bool IsBidiControl(char32_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
@@ -37,32 +27,13 @@ bool IsWide(char32_t c) {
 
 }  // namespace
 
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const size_t length = lead < 0x80                    ? 1
-                        : lead >= 0xC2 && lead <= 0xDF ? 2
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                       : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;
-  if (lead == 0xED && byte(i + 1) > 0x9F) return 0;
-  if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(i + 1) > 0x8F) return 0;
-  return length;
-}
-
 std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   char escaped[16];
   for (size_t i = 0; i < text.size();) {
     const size_t length = Utf8SequenceLength(text, i);
-    const char32_t c = length == 0 ? 0 : DecodeAt(text, i, length);
+    const char32_t c = length == 0 ? 0 : Utf8CodePoint(text, i, length);
     if (length == 0 || c < 0x20 || c == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[i]));
       out += escaped;
@@ -89,6 +60,8 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
+std::string Guillemets(std::string_view text) { return "«" + Printable(text) + "»"; }
+
 std::string PrintableLines(std::string_view text) {
   std::string out;
   size_t start = 0;
@@ -109,7 +82,7 @@ size_t DisplayWidth(std::string_view text) {
       ++i;
       continue;
     }
-    const char32_t c = DecodeAt(text, i, length);
+    const char32_t c = Utf8CodePoint(text, i, length);
     width += IsZeroWidth(c) ? 0 : IsWide(c) ? 2 : 1;
     i += length;
   }

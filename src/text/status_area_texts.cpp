@@ -1,47 +1,12 @@
-#include "status_text.h"
+#include "status_area_texts.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "name_text.h"
 #include "printable_text.h"
 #include "progress_text.h"
 #include "translation.h"
-#include "upload_stream.h"
-#include "windows_1251.h"
 
 namespace {
-
-// The name text's characters (a surrogate pair is one), each as UTF-8.
-std::vector<std::string> Characters(std::u16string_view text) {
-  std::vector<std::string> characters;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    std::string utf8;
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    characters.push_back(utf8);
-  }
-  return characters;
-}
 
 std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); }
 
@@ -58,44 +23,6 @@ std::string FileErrorSummary(FileErrorKind kind) {
 }
 
 }  // namespace
-
-NamePreview PreviewName(std::u16string_view name) {
-  NamePreview preview;
-  preview.empty = name.empty();
-  const std::string bytes = ToWindows1251(name);
-  const auto field = upload_stream::NameField(bytes);
-  const std::vector<std::string> characters = Characters(name);
-  for (size_t i = 0; i < field.size(); ++i) {
-    preview.field += FromWindows1251(field[i]);
-    // The field holds the text's own byte wherever it is no space put in by the rule.
-    if (field[i] == '?' && i < characters.size() && characters[i] != "?") preview.replaced = true;
-  }
-  preview.nothing_left = std::all_of(field.begin(), field.end(), [](uint8_t byte) { return byte == ' '; });
-  preview.cut = bytes.size() > 4 && bytes.size() - 4 > upload_stream::kNameFieldSize;
-  if (characters.size() >= 4 && characters[characters.size() - 4] != ".") {
-    for (size_t i = characters.size() - 4; i < characters.size(); ++i) preview.dropped_tail += characters[i];
-  }
-  return preview;
-}
-
-std::string Guillemets(const std::string& field) { return "«" + Printable(field) + "»"; }
-
-std::string NamePreviewText(const NamePreview& preview) {
-  if (preview.empty) return Tr("Status", "Type a name or choose a file: with the name field empty, Transmit does nothing");
-  std::vector<std::string> notes;
-  if (preview.nothing_left) {
-    notes.push_back(Tr("Status", "nothing of the name is left: its last four characters never reach the device"));
-  } else if (!preview.dropped_tail.empty()) {
-    notes.push_back(Fill(Tr("Status", "%1 at the end is dropped"), {Guillemets(preview.dropped_tail)}));
-  }
-  if (preview.cut) notes.push_back(Tr("Status", "cut to 8 characters"));
-  if (preview.replaced) notes.push_back(Tr("Status", "«?» for characters the device cannot show"));
-  std::string text = Fill(Tr("Status", "Name on the device: %1"), {Guillemets(preview.field)});
-  if (notes.empty()) return text;
-  text += " (";
-  for (size_t i = 0; i < notes.size(); ++i) text += (i > 0 ? "; " : "") + notes[i];
-  return text + ")";
-}
 
 std::string PresenceText(Presence presence) {
   const std::string converter = Guillemets(kDeviceDescription);
