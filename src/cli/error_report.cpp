@@ -5,6 +5,7 @@
 #include "console.h"
 #include "error_hints.h"
 #include "printable_text.h"
+#include "sender_platform.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ void PrintLines(const std::string& text, const std::string& context) {
 }
 
 std::string HintFor(FT_STATUS status, bool by_serial) {
-#ifdef _WIN32
-  return DeviceErrorHint(status, HintAudience::WindowsCommandLine, by_serial);
-#else
-  return DeviceErrorHint(status, HintAudience::LinuxCommandLine, by_serial);
-#endif
+  return DeviceErrorHint(status, kSenderPlatform.hint_audience, by_serial);
 }
 
 void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {

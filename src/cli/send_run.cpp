@@ -38,14 +38,13 @@ class ErrorBoxesTo {
 };
 
 // A file error as it is said: the error's own text first, then the file it is about
-// unless the text or the report's context names it (name_it false), then for a missing
-// folder which one.
+// unless the error's text or the report's context names it (name_it false), then for a
+// missing folder which one.
 std::string FileErrorText(const IoError& error, const std::string& which, bool writing, bool name_it) {
   // A read error once the stream had begun: the error, then what the device received.
   const auto* cut = dynamic_cast<const StreamCutByFileError*>(&error);
   std::string text = (cut ? cut->cause() : std::string(error.what())) + ".";
-  const bool named = text.find(Quoted(which)) != std::string::npos || error.kind() == FileErrorKind::NotRegularFile;
-  if (!named && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
+  if (!error.names_file() && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
   if (error.kind() == FileErrorKind::FolderNotFound) {
     text += "\nThe folder " + Quoted(PathText(PathFromUtf8(which).parent_path())) + " was not found.";
   }

@@ -1,4 +1,5 @@
 #include "stop_signals.h"
+#include "forwarded_signals.h"
 
 #include <signal.h>
 
@@ -12,7 +13,8 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_received = 0;
 struct sigaction g_previous[3];
 std::atomic<bool>* g_transfer_active = nullptr;
-volatile pid_t g_forwards[StopSignals::kMostForwards];
+volatile pid_t g_forwards[kMostForwards];
+void (*g_previous_sigpipe)(int) = SIG_DFL;
 volatile std::sig_atomic_t g_forward_count = 0;
 
 void OnStopSignal(int signal) {
@@ -41,9 +43,11 @@ StopSignals::StopSignals(std::atomic<bool>& transfer_active) {
   // write goes on after EINTR, so nothing stays blocked past a signal.
   action.sa_flags = 0;
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  g_previous_sigpipe = std::signal(SIGPIPE, SIG_IGN);
 }
 
 StopSignals::~StopSignals() {
+  std::signal(SIGPIPE, g_previous_sigpipe);
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   g_transfer_active = nullptr;
   g_forward_count = 0;
@@ -53,19 +57,19 @@ bool StopSignals::Received() { return g_received != 0; }
 
 bool StopSignals::HungUp() { return g_received == SIGHUP; }
 
-void StopSignals::Forward(pid_t pid) {
+void ForwardStopSignals(pid_t pid) {
   if (g_forward_count >= kMostForwards) return;
   g_forwards[g_forward_count] = pid;
   g_forward_count = g_forward_count + 1;
 }
 
-void StopSignals::ForwardToNone() { g_forward_count = 0; }
+void ForwardStopSignalsToNone() { g_forward_count = 0; }
 
-StopSignals::Held::Held() {
+StopSignalsHeld::StopSignalsHeld() {
   const sigset_t set = StopSet();
   sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
-StopSignals::Held::~Held() { Release(); }
+StopSignalsHeld::~StopSignalsHeld() { Release(); }
 
-void StopSignals::Held::Release() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+void StopSignalsHeld::Release() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }

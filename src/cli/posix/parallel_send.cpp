@@ -18,6 +18,7 @@
 #include "exit_status.h"
 #include "progress_line.h"
 #include "run_records.h"
+#include "forwarded_signals.h"
 #include "stop_signals.h"
 #include "printable_text.h"
 
@@ -252,12 +253,19 @@ struct Child {
 }  // namespace
 
 int SendInParallel(const ParallelRun& run, std::atomic<bool>& transfer_active) {
+  // Each converter's process must get the stop signals passed on.
+  if (run.devices.size() > static_cast<size_t>(kMostForwards)) {
+    PrintError(std::to_string(run.devices.size()) + " converters were chosen; zagruzchik-send sends to at most " +
+               std::to_string(kMostForwards) +
+               " at once.\nGive some of them with --serial, and the others in another run.");
+    return kExitDeviceSetup;
+  }
   Board board(run);
   std::vector<Child> children(run.devices.size());
   std::fflush(stdout);
   std::fflush(stderr);
   {
-    StopSignals::Held held;
+    StopSignalsHeld held;
     for (size_t i = 0; i < run.devices.size() && !StopSignals::Received(); ++i) {
       int ends[2];
       if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -266,7 +274,7 @@ int SendInParallel(const ParallelRun& run, std::atomic<bool>& transfer_active) {
       }
       const pid_t pid = ::fork();
       if (pid == 0) {
-        StopSignals::ForwardToNone();
+        ForwardStopSignalsToNone();
         for (size_t k = 0; k < i; ++k) ::close(children[k].fd);
         ::close(ends[0]);
         held.Release();
@@ -281,7 +289,7 @@ int SendInParallel(const ParallelRun& run, std::atomic<bool>& transfer_active) {
       children[i].pid = pid;
       children[i].fd = ends[0];
       children[i].reader = std::make_unique<RecordReader>(board.slot(i));
-      StopSignals::Forward(pid);
+      ForwardStopSignals(pid);
     }
   }
   board.Changed();
@@ -312,7 +320,7 @@ int SendInParallel(const ParallelRun& run, std::atomic<bool>& transfer_active) {
 
   // Every child has closed its pipe on its way out; once reaped, its process ID may be
   // another process's.
-  StopSignals::ForwardToNone();
+  ForwardStopSignalsToNone();
   int worst = kExitSent;
   for (size_t i = 0; i < children.size(); ++i) {
     Slot& slot = board.slot(i);
