@@ -207,6 +207,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   // Each refusal of arguments that do not go together is the program's own (Check).
   app.allow_extras();
+  // Options start with "-" on Windows too: "/music/a.mp3" is a file on the current drive.
+  app.allow_windows_style_options(false);
   for (CLI::Option* single : {name_option, description, output_option, format_option}) {
     if (single != nullptr) single->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }

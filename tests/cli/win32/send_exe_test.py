@@ -150,7 +150,7 @@ class SendExe(unittest.TestCase):
         cases = [
             ([], {"ZAGRUZCHIK_STANDIN_DESCRIPTION": "Other"}, 2,
              ["zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n",
-              "give that one with --description."], 0),
+              "has another USB description, give that one with\n"], 0),
             (["--serial", "X1"], {}, 2,
              ["zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
               "zagruzchik-send: Is the converter with that serial number plugged in and\n"], 0),
