@@ -58,6 +58,15 @@ std::string PresenceReason(Presence presence) {
   return "";
 }
 
+std::string DeviceBoxReason(FT_STATUS status, Presence presence) {
+  if (status == FT_DEVICE_NOT_FOUND) return PresenceReason(presence);
+  if (status != FT_DEVICE_NOT_OPENED) return "";
+  if (presence == Presence::NoPermission) return Tr("Hint", "this user may not open the converter (no permission)");
+  if (presence == Presence::Attached)
+    return Tr("Hint", "this user may open the converter, so another program probably holds it");
+  return PresenceReason(presence);
+}
+
 std::string DeviceBoxText(const std::string& text, FT_STATUS status, HintAudience audience, const std::string& reason) {
   std::string box = text;
   const std::string hint = DeviceErrorHint(status, audience);

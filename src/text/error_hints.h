@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ftd2xx_calls.h"
-#include "status_area_texts.h"
+#include "presence.h"
 
 // Who reads the hint: what each can do differs (only zagruzchik-send on Linux has --list).
 enum class HintAudience { LinuxCommandLine, WindowsCommandLine, LinuxWindow, WindowsWindow };
@@ -18,6 +18,11 @@ std::string DeviceErrorHint(FT_STATUS status, HintAudience audience, bool by_ser
 // What the system's device list says about the converter, for a box about a device that
 // was not found; "" when that adds nothing (attached by now, or not known).
 std::string PresenceReason(Presence presence);
+
+// What the system's device list says about the converter after a failure with status:
+// for one not found PresenceReason, for one not opened whether this user may open it; ""
+// for other statuses.
+std::string DeviceBoxReason(FT_STATUS status, Presence presence);
 
 // The box's text: the design's text first and unchanged, then the hint and the system's
 // reason, each a paragraph of its own.

@@ -8,16 +8,8 @@
 #include <string>
 
 #include "file_layer.h"
+#include "presence.h"
 #include "transfer.h"
-
-// Whether a converter with the description the transfer opens is on USB.
-enum class Presence {
-  Unknown,           // not looked yet, or USB cannot be searched: nothing is said
-  Absent,            // no FTDI converter
-  OtherDescription,  // FTDI converters, none with the description
-  NoPermission,      // an FTDI converter that this user may not open (its description may be unknown)
-  Attached,
-};
 
 // One line about the converter, or "" for Unknown.
 std::string PresenceText(Presence presence);

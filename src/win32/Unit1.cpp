@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "converter_presence.h"
+#include "device_tree.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
 #include "wide_text.h"
@@ -122,7 +123,7 @@ void TForm1::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-void TForm1::LookForConverter() { Behaviour.PresenceChanged(FindConverter(kDeviceDescription)); }
+void TForm1::LookForConverter() { Behaviour.PresenceChanged(ConverterPresence()); }
 
 void TForm1::Post(std::function<void()> task) {
   {

@@ -24,7 +24,7 @@ std::wstring ApplicationTitle() {
 
 void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
   // For a converter that was not found, what the device tree says.
-  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(FindConverter(kDeviceDescription)) : "";
+  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(ConverterPresence()) : "";
   const std::string box = DeviceBoxText(text, status, HintAudience::WindowsWindow, reason);
   MessageBoxW(nullptr, WideText(box).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }

@@ -1,13 +1,14 @@
-#include "ftdi_devices.h"
+#include "libusb_finder.h"
 
-#include <ftdi.h>
 #include <libusb.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
+#include <string>
+
+#include "ftdi_ids.h"
 
 namespace {
 
@@ -62,12 +63,10 @@ bool HeldByAnotherProgram(libusb_device_handle* handle) {
   return claimed == LIBUSB_ERROR_BUSY;
 }
 
-AttachedDevice Examine(libusb_device* dev, bool holders) {
+AttachedDevice Examine(libusb_device* dev, const libusb_device_descriptor& descriptor, bool holders) {
   AttachedDevice device;
   device.bus = libusb_get_bus_number(dev);
   device.address = libusb_get_device_address(dev);
-  libusb_device_descriptor descriptor = {};
-  libusb_get_device_descriptor(dev, &descriptor);
   device.vendor_id = descriptor.idVendor;
   device.product_id = descriptor.idProduct;
   libusb_device_handle* handle = nullptr;
@@ -85,17 +84,64 @@ AttachedDevice Examine(libusb_device* dev, bool holders) {
   return device;
 }
 
+int OnHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* changed) {
+  (*static_cast<std::function<void()>*>(changed))();
+  return 0;  // stay registered
+}
+
 }  // namespace
 
-std::vector<AttachedDevice> FindFtdiDevices(bool holders) {
-  std::unique_ptr<ftdi_context, decltype(&ftdi_free)> ftdi(ftdi_new(), ftdi_free);
-  if (!ftdi) throw std::runtime_error("cannot search USB: libusb could not be initialised");
-  ftdi_device_list* list = nullptr;
-  if (ftdi_usb_find_all(ftdi.get(), &list, 0, 0) < 0) {
-    throw std::runtime_error(std::string("cannot search USB: ") + ftdi_get_error_string(ftdi.get()));
+LibusbFinder::LibusbFinder() {
+  if (libusb_init(&usb_) != 0) usb_ = nullptr;
+}
+
+LibusbFinder::~LibusbFinder() {
+  if (usb_ == nullptr) return;
+  if (events_.joinable()) {
+    stopping_ = true;
+    libusb_hotplug_deregister_callback(usb_, hotplug_);  // wakes the event thread
+    events_.join();
   }
+  libusb_exit(usb_);
+}
+
+std::vector<AttachedDevice> LibusbFinder::Find(bool holders) {
+  if (usb_ == nullptr) throw std::runtime_error("cannot search USB: libusb could not be initialised");
+  libusb_device** list = nullptr;
+  const ssize_t count = libusb_get_device_list(usb_, &list);
+  if (count < 0) throw std::runtime_error("cannot search USB: libusb_get_device_list() failed");
   std::vector<AttachedDevice> devices;
-  for (const ftdi_device_list* item = list; item != nullptr; item = item->next) devices.push_back(Examine(item->dev, holders));
-  ftdi_list_free(&list);
+  std::map<Place, AttachedDevice> present;
+  for (ssize_t i = 0; i < count; ++i) {
+    libusb_device_descriptor descriptor = {};
+    if (libusb_get_device_descriptor(list[i], &descriptor) != 0 ||
+        !IsFtdiConverter(descriptor.idVendor, descriptor.idProduct))
+      continue;
+    const Place place{libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]), descriptor.idProduct};
+    const auto known = known_.find(place);
+    devices.push_back(known != known_.end() && !holders ? known->second : Examine(list[i], descriptor, holders));
+    present[place] = devices.back();
+  }
+  libusb_free_device_list(list, 1);
+  known_ = present;  // a device that went is opened again when it comes back
   return devices;
+}
+
+bool LibusbFinder::WatchHotplug(std::function<void()> changed) {
+  if (usb_ == nullptr || !libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) return false;
+  changed_ = std::move(changed);
+  const auto events = static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                                        LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT);
+  if (libusb_hotplug_register_callback(usb_, events, LIBUSB_HOTPLUG_NO_FLAGS, kFtdiVendorId, LIBUSB_HOTPLUG_MATCH_ANY,
+                                       LIBUSB_HOTPLUG_MATCH_ANY, OnHotplug, &changed_, &hotplug_) != LIBUSB_SUCCESS) {
+    hotplug_ = 0;
+    return false;
+  }
+  events_ = std::thread([this] {
+    while (!stopping_) {
+      timeval wait = {1, 0};
+      libusb_handle_events_timeout_completed(usb_, &wait, nullptr);
+    }
+  });
+  return true;
 }
