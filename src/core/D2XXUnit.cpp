@@ -20,6 +20,14 @@ MessageBoxFunction& InstalledMessageBox() {
   return show;
 }
 
+void ShowErrorBox(const std::string& text, FT_STATUS status) {
+  if (InstalledMessageBox()) {
+    InstalledMessageBox()(text, status);
+  } else {
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+  }
+}
+
 FT_STATUS Checked(const char* caption, FT_STATUS status) {
   if (status != FT_OK) Report_Device_Error(caption, status);
   return status;
@@ -35,14 +43,6 @@ void Store(char* buffer, size_t size, const std::string& text) {
 }  // namespace
 
 void SetMessageBox(MessageBoxFunction show) { InstalledMessageBox() = std::move(show); }
-
-void ShowErrorBox(const std::string& text, FT_STATUS status) {
-  if (InstalledMessageBox()) {
-    InstalledMessageBox()(text, status);
-  } else {
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
-  }
-}
 
 std::string StatusText(FT_STATUS status) {
   switch (status) {

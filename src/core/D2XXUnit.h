@@ -37,12 +37,11 @@ class ErrorReportSuspended {
 };
 
 // Shows one modal error box (title "Error", error icon, one OK button) and returns when
-// the user has closed it. status: the driver's status the box is about, FT_OK for a box
-// that is about none (a file too large, a file that changed). Installed by the front end
-// at start-up; the default prints the text on standard error.
+// the user has closed it; status: the driver's status the box is about. Installed by the
+// front end at start-up; the default prints the text on standard error. Report_Device_Error
+// shows its boxes through it.
 using MessageBoxFunction = std::function<void(const std::string& text, FT_STATUS status)>;
 void SetMessageBox(MessageBoxFunction show);
-void ShowErrorBox(const std::string& text, FT_STATUS status);
 
 // The text appended to an operation's caption for a status: " - Device Not Found...." etc.
 std::string StatusText(FT_STATUS status);

@@ -67,15 +67,15 @@ class FormBehaviour {
   std::filesystem::path ChosenFilePath;
 
  private:
-  class WorkerWindow;
+  class WorkerReports;
 
   template <typename Handler>
   void Guarded(Handler handler);
   // On the worker thread.
   void Work(std::u16string name, std::filesystem::path file);
-  // On the window's thread, once the worker is done: how the transfer ended; file_error and
-  // error: a file error's kind and text, or nothing.
-  void Ended(TransferResult result, std::optional<FileErrorKind> file_error, const std::string& error);
+  // On the window's thread, once the worker is done: how the transfer ended, or the text of
+  // an error that escaped it.
+  void Ended(const TransferEnd& end, const std::string& error);
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "ftd2xx_calls.h"
-#include "transfer.h"
+
+enum class ButtonsState { Idle, Transferring };
 
 class FormView {
  public:
