@@ -15,13 +15,13 @@ class FormBehaviour::WorkerReports : public TransferObserver {
   void Started(uint32_t length) override {
     Post([length](FormBehaviour& form) {
       if (form.TransferActive) form.view_.StartProgress(length);
-      form.status_.ProgressStarted(length);
+      form.status_area_.ProgressStarted(length);
     });
   }
   void Progress(uint32_t sent) override {
     Post([sent](FormBehaviour& form) {
       form.view_.SetProgressPosition(sent);
-      form.status_.Progress(sent);
+      form.status_area_.Progress(sent);
     });
   }
   void Warning(const std::string& text) override {
@@ -77,7 +77,7 @@ void FormBehaviour::Transmit() {
     running_ = true;
     TransferActive = true;
     view_.SetButtonsState(ButtonsState::Transferring);
-    status_.TransferStarted(name);
+    status_area_.TransferStarted(name);
     worker_ = std::thread(&FormBehaviour::Work, this, std::move(name), ChosenFilePath);
   });
 }
@@ -99,9 +99,9 @@ void FormBehaviour::Ended(const TransferEnd& end, const std::string& error) {
   view_.SetButtonsState(ButtonsState::Idle);
   view_.SetProgressPosition(0);
   if (end.file_error) {
-    status_.TransferFailed(end.file_error->error.kind());
+    status_area_.TransferFailed(end.file_error->error.kind());
   } else {
-    status_.TransferEnded(end.result);
+    status_area_.TransferEnded(end.result);
   }
   if (end.fault) {
     QueueBox([this, fault = *end.fault] { view_.ShowDeviceErrorBox(fault.text, fault.status); });
@@ -147,15 +147,15 @@ void FormBehaviour::Choose(const std::filesystem::path& chosen) {
   } catch (const IoError& error) {
     problem = ChosenFileProblemText(PathText(chosen), error.kind());
   }
-  status_.FileChosen(view_.NameText(), problem);
+  status_area_.FileChosen(view_.NameText(), problem);
 }
 
 void FormBehaviour::NameEdited() {
-  Guarded([this] { status_.NameEdited(view_.NameText()); });
+  Guarded([this] { status_area_.NameEdited(view_.NameText()); });
 }
 
 void FormBehaviour::PresenceChanged(Presence presence) {
-  Guarded([this, presence] { status_.PresenceChanged(presence); });
+  Guarded([this, presence] { status_area_.PresenceChanged(presence); });
 }
 
 void FormBehaviour::SurfaceClick() {
