@@ -4,6 +4,7 @@ text alone, so that the end-to-end tests hold the program against an independent
 PREAMBLE = bytes(254) + b"\x55\xaa"
 TRAILER = bytes(16384)
 BLOCK = 32768
+HEADER = len(PREAMBLE) + 8 + 4
 
 
 def name_field(name_text: str) -> bytes:
@@ -21,6 +22,19 @@ def name_field(name_text: str) -> bytes:
 
 def header(name_text: str, announced: int) -> bytes:
     return PREAMBLE + name_field(name_text) + announced.to_bytes(4, "little")
+
+
+def pattern(size: int, seed: int = 1) -> bytes:
+    """Bytes that differ from block to block and from seed to seed: the sequence of
+    expected_stream.h's Pattern."""
+    out = bytearray(size)
+    x = (seed * 2654435761 + 12345) % 2**32
+    for i in range(size):
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        out[i] = x & 0xFF
+    return bytes(out)
 
 
 def stream(name_text: str, data: bytes, announced: int | None = None) -> bytes:

@@ -11,7 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
-SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support")
 HEADLESS_DESKTOP = os.path.join(SUPPORT, "headless_desktop.sh")
 LSAN_SUPPRESSIONS = os.path.join(SUPPORT, "lsan_suppressions.txt")
 
