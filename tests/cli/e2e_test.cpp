@@ -359,7 +359,7 @@ TEST_F(EndToEnd, ListShowsWhoHoldsWhatAndGivesJson) {
                        "001 002   0403:6001  \"USB <-> Serial\"  EMU00001  may be opened\n"
                        "001 003   0403:6001  \"USB <-> Serial\"  EMU00002  in use\n"
                        "001 004   0403:6001  ?                 -         no permission\n"
-                       "001 005   0403:6001  \"Odd\\x01 \\ \xff\"     EMU\"4     may be opened\n"))
+                       "001 005   0403:6001  \"Odd\\x01 \\ \\xff\"  EMU\"4     may be opened\n"))
       << out;
   EXPECT_TRUE(Contains(out, "2 converters have the description \"USB <-> Serial\": choose one with --serial")) << out;
 
