@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds what a user installs: the Debian package from the Linux build (build/linux, prefix /usr)
-# and the Windows zips from the two cross builds (build/win32, build/win64). All three land in
-# build/package.
+# Builds what a user installs: the Debian packages from the Linux build (build/linux, prefix /usr)
+# and from the ARM cross builds (build/arm64, build/armhf), and the Windows zips from the two
+# Windows cross builds (build/win32, build/win64). All land in build/package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +11,11 @@ generator=()
 [ -f build/linux/CMakeCache.txt ] || generator=(-G Ninja)
 cmake -S . -B build/linux "${generator[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build/linux -j "$(nproc)"
+bash scripts/build-cross.sh
 bash scripts/build-windows.sh
 
 mkdir -p build/package
-for dir in build/linux build/win32 build/win64; do
+for dir in build/linux build/arm64 build/armhf build/win32 build/win64; do
   cpack --config "$dir/CPackConfig.cmake" -B "$PWD/build/package" >/dev/null
 done
 rm -rf build/package/_CPack_Packages

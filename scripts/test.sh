@@ -20,5 +20,6 @@ stage "Set-up" bash scripts/setup.sh
 stage "Linux build and tests" bash scripts/test-linux.sh plain
 stage "Linux sanitizer build and tests" bash scripts/test-linux.sh sanitizer
 stage "Windows build and tests" bash scripts/test-windows.sh
+stage "ARM builds and tests under qemu-user" bash scripts/test-cross.sh
 stage "Packages" bash scripts/test-packages.sh
 echo "All tests passed."
