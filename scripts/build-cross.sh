@@ -13,7 +13,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/zagruzchik-cross
 # What the target's side of the build needs. The tools that run during the build (moc, uic, rcc,
 # lrelease, help2man) are this system's: Qt finds its own tool packages there (qt6-tools-dev holds
 # only such a package, Qt6LinguistTools, and is left out so that Qt does not take the target's).
-sysroot_packages=(qt6-base-dev libgl-dev libftdi1-dev libusb-1.0-0-dev libcli11-dev)
+sysroot_packages=(qt6-base-dev libgl-dev libftdi1-dev libusb-1.0-0-dev libcli11-dev libgtest-dev)
 
 # The sysroot for Debian architecture $1 of this system's release, made once: the packages and
 # everything they depend on, unpacked (not installed: nothing of the target runs), with absolute

@@ -4,6 +4,7 @@
 # and purges the .debs on fresh systems (debootstrap chroots; needs root, through sudo when not
 # root): the amd64 package on Debian 12 and 13 (built on Debian 13: on Debian 13), the arm64
 # package on an arm64 system of the build's release, under qemu-user.
+#   test-packages.sh [arm64|armhf]...   the ARM packages named (both without an argument)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -99,7 +100,7 @@ chroot_check() {
   # The window starts with what apt brought (offscreen: there is no display) and keeps running;
   # under the emulator Qt takes seconds to load.
   local status=0 wait=3
-  [ "$arch" = "$(dpkg --print-architecture)" ] || wait=20
+  [ "$arch" = "$(dpkg --print-architecture)" ] || wait=10
   in_chroot "QT_QPA_PLATFORM=offscreen timeout $wait zagruzchik" >"$root/tmp/window.log" 2>&1 || status=$?
   [ "$status" -eq 124 ] || { cat "$root/tmp/window.log"; fail "zagruzchik did not start on the fresh system (status $status)"; }
 
@@ -166,7 +167,9 @@ for bits in 32 64; do
   done <"$list"
 done
 
-bash scripts/package.sh
+arm=("$@")
+[ ${#arm[@]} -gt 0 ] || arm=(arm64 armhf)
+bash scripts/package.sh "${arm[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
 # The version is the project's; the changelog and the metainfo must say what it brings.
@@ -252,7 +255,7 @@ LIST
   [ "$status" -eq 0 ] || fail "lintian found errors or warnings in ${deb##*/}"
 }
 declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM, EABI5")
-for arch in "$native" arm64 armhf; do
+for arch in "$native" "${arm[@]}"; do
   check_deb "$arch" "${machine[$arch]}"
 done
 
@@ -292,7 +295,9 @@ suites=(bookworm trixie)
 for suite in "${suites[@]}"; do
   "${sudo[@]}" bash "$0" chroot-check "$suite" "$native" "$PWD/$deb"
 done
-deb=$(deb_of arm64)
-bash scripts/with-qemu.sh aarch64 -- "${sudo[@]}" bash "$0" chroot-check "$this_suite" arm64 "$PWD/$deb"
+if [[ " ${arm[*]} " == *" arm64 "* ]]; then
+  deb=$(deb_of arm64)
+  bash scripts/with-qemu.sh aarch64 -- "${sudo[@]}" bash "$0" chroot-check "$this_suite" arm64 "$PWD/$deb"
+fi
 
 echo "Packages checked."

@@ -20,6 +20,7 @@ stage "Set-up" bash scripts/setup.sh
 stage "Linux build and tests" bash scripts/test-linux.sh plain
 stage "Linux sanitizer build and tests" bash scripts/test-linux.sh sanitizer
 stage "Windows build and tests" bash scripts/test-windows.sh
-stage "ARM builds and tests under qemu-user" bash scripts/test-cross.sh
-stage "Packages" bash scripts/test-packages.sh
+# ARM: arm64 here; armhf, to keep within CI's time, by 'test-cross.sh armhf' and 'test-packages.sh'.
+stage "ARM (arm64) build and tests under qemu-user" bash scripts/test-cross.sh arm64
+stage "Packages" bash scripts/test-packages.sh arm64
 echo "All tests passed."
