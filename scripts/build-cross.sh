@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Linux programs for ARM with Debian's cross compilers: build/arm64 (64-bit: Raspberry
-# Pi 3 and later under a 64-bit system) with the tests of the core and of the command line, and
-# build/armhf (32-bit ARMv7: Raspberry Pi 2 and later under a 32-bit system), the programs only.
+# Pi 3 and later under a 64-bit system) with the tests that run under the emulator (the core's,
+# the form behaviour's, the driver's, the command line's), and build/armhf (32-bit ARMv7:
+# Raspberry Pi 2 and later under a 32-bit system), the programs only.
 # Qt 6, libftdi1 and libusb for the target come from this release's Debian archive into a sysroot
 # of their own (cached), not into this system: libftdi1-dev cannot be installed for two
 # architectures at once, and foreign Qt libraries would tie this system's own to their versions.
