@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs on Debian 12 or Ubuntu what is missing, and only that:
+# Installs on Debian 12 or 13 (the systems it is tested on) what is missing, and only that:
 #   setup.sh       everything that building and testing need (scripts/test.sh and the others)
 #   setup.sh run   what building and starting the window needs (scripts/run.sh)
 set -euo pipefail
+
+# qemu-user's static emulators: Debian 12's qemu-user-static; on Debian 13 that package would also
+# register them with the kernel for good, and qemu-user has them.
+qemu=qemu-user
+[ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || qemu=qemu-user-static
 
 # Building the window and starting it, on a virtual display (xvfb-run) when there is none.
 run_packages=(
@@ -31,6 +36,9 @@ test_packages=(
   # the Windows installers (NSIS), their release check (7-Zip reads them) and the Russian
   # locale that their test's pages are shown in under Wine
   nsis 7zip locales
+  # ARM programs (Debian's cross compilers; the target's libraries go into a sysroot of the
+  # build's own) and their tests under qemu-user
+  crossbuild-essential-arm64 crossbuild-essential-armhf "$qemu"
 )
 
 case ${1:-} in

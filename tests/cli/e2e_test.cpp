@@ -38,6 +38,10 @@ class Program {
     environment.push_back("LD_LIBRARY_PATH=" EMULATED_FTDI_LIBRARY_DIR);
     environment.push_back("EMULATED_FTDI_OUTPUT=" + (dir.path() / "received.%s").string());
     environment.push_back("EMULATED_FTDI_LOG=" + (dir.path() / "log.%s").string());
+    // Built for another processor and run under qemu-user: the target's libraries are there.
+    if (const char* prefix = std::getenv("QEMU_LD_PREFIX")) {
+      environment.push_back(std::string("QEMU_LD_PREFIX=") + prefix);
+    }
     pid_ = fork();
     if (pid_ != 0) return;
     const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,5 +1,9 @@
 """The upload stream as the device should receive it, computed from the file and the name
-text alone, so that the end-to-end tests hold the program against an independent result."""
+text alone, so that the end-to-end tests hold the program against an independent result.
+Run as a program (expected_stream.py FOLDER), it writes a sample track and its stream there."""
+
+import os
+import sys
 
 PREAMBLE = bytes(254) + b"\x55\xaa"
 TRAILER = bytes(16384)
@@ -41,3 +45,22 @@ def stream(name_text: str, data: bytes, announced: int | None = None) -> bytes:
     """The whole stream; data is what follows the size field (all of the file, or the part
     sent before Stop)."""
     return header(name_text, len(data) if announced is None else announced) + data + TRAILER
+
+
+SAMPLE_NAME = "Песня 01.mp3"
+
+
+def write_sample(folder: str) -> None:
+    """A sample track with a Cyrillic name and some blocks of data, and beside it, in
+    expected.stream, the stream that sending it must give."""
+    data = pattern(3 * BLOCK + 1234)
+    with open(os.path.join(folder, SAMPLE_NAME), "wb") as track:
+        track.write(data)
+    with open(os.path.join(folder, "expected.stream"), "wb") as expected:
+        expected.write(stream(SAMPLE_NAME, data))
+
+
+if __name__ == "__main__":
+    # Prints the sample's name, for the caller to send it.
+    write_sample(sys.argv[1])
+    print(SAMPLE_NAME)
