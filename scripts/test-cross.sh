@@ -26,6 +26,6 @@ for arch in "${archs[@]}"; do
   if [ "$arch" = arm64 ]; then
     # The end-to-end tests start zagruzchik-send themselves: the kernel runs it through qemu.
     QEMU_LD_PREFIX=$root bash scripts/with-qemu.sh aarch64 -- \
-      ctest --test-dir build/arm64 --output-on-failure --no-tests=error -j "$(nproc)"
+      ctest --preset arm64 -j "$(nproc)"
   fi
 done
