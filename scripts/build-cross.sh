@@ -73,24 +73,17 @@ EOF
   echo "$root"
 }
 
-# Debian architecture → the cross compilers' triplet, which names the toolchain file.
-triplet() {
-  case $1 in
-    arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    *) echo "usage: $0 [arm64|armhf]..." >&2; return 2 ;;
-  esac
-}
-
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(arm64 armhf)
-for arch in "${archs[@]}"; do triplet "$arch" >/dev/null; done
+for arch in "${archs[@]}"; do
+  # Each has its preset in CMakePresets.json, with its toolchain file and folder build/ARCH.
+  case $arch in
+    arm64 | armhf) ;;
+    *) echo "usage: $0 [arm64|armhf]..." >&2; exit 2 ;;
+  esac
+done
 bash scripts/setup.sh
 for arch in "${archs[@]}"; do
   root=$(sysroot "$arch")
-  testing=OFF
-  [ "$arch" = arm64 ] && testing=ON
-  cmake -S . -B "build/$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$(triplet "$arch").cmake" \
-    -DCMAKE_SYSROOT="$root" -DCMAKE_INSTALL_PREFIX=/usr -DZAGRUZCHIK_WERROR=ON -DBUILD_TESTING=$testing >/dev/null
-  cmake --build "build/$arch" -j "$(nproc)"
+  bash scripts/build.sh "$arch" -DCMAKE_SYSROOT="$root"
 done

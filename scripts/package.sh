@@ -12,10 +12,7 @@ arm=("$@")
 
 bash scripts/setup.sh
 
-generator=()
-[ -f build/linux/CMakeCache.txt ] || generator=(-G Ninja)
-cmake -S . -B build/linux "${generator[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build/linux -j "$(nproc)"
+bash scripts/build.sh linux -DCMAKE_INSTALL_PREFIX=/usr
 bash scripts/build-cross.sh "${arm[@]}"
 bash scripts/build-windows.sh
 

@@ -19,13 +19,13 @@ cache_value() { sed -n "s/^$2:[A-Z]*=//p" "build/$1/CMakeCache.txt"; }
 for arch in "${archs[@]}"; do
   root=$(cache_value "$arch" CMAKE_SYSROOT)
   qemu=$(cache_value "$arch" ZAGRUZCHIK_QEMU)
-  sample=$(python3 tests/e2e/expected_stream.py "$work")
+  sample=$(python3 tests/support/expected_stream.py "$work")
   "$qemu" -L "$root" "build/$arch/src/cli/zagruzchik-send" --output "$work/sent.stream" "$work/$sample"
   cmp "$work/expected.stream" "$work/sent.stream" || { echo "test-cross: $arch: --output wrote another stream" >&2; exit 1; }
   echo "$arch: zagruzchik-send --output wrote the expected stream under $qemu."
   if [ "$arch" = arm64 ]; then
     # The end-to-end tests start zagruzchik-send themselves: the kernel runs it through qemu.
     QEMU_LD_PREFIX=$root bash scripts/with-qemu.sh aarch64 -- \
-      ctest --test-dir build/arm64 --output-on-failure --no-tests=error -j "$(nproc)"
+      ctest --preset arm64 -j "$(nproc)"
   fi
 done

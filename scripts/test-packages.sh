@@ -94,7 +94,7 @@ chroot_check() {
   fi
   # The stream of a sample track, byte for byte as computed independently.
   local sample
-  sample=$(python3 tests/e2e/expected_stream.py "$root/tmp")
+  sample=$(python3 tests/support/expected_stream.py "$root/tmp")
   in_chroot "zagruzchik-send --output /tmp/sent.stream '/tmp/$sample'" || fail "zagruzchik-send --output failed on the fresh system"
   cmp "$root/tmp/expected.stream" "$root/tmp/sent.stream" || fail "zagruzchik-send --output wrote another stream on the fresh system"
   # The window starts with what apt brought (offscreen: there is no display) and keeps running;

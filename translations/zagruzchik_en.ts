@@ -66,6 +66,22 @@
         <source>The system reports: %1.</source>
         <translation>The system reports: %1.</translation>
     </message>
+    <message>
+        <source>Is the converter with that serial number plugged in and switched on?</source>
+        <translation>Is the converter with that serial number plugged in and switched on?</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows the serial numbers of those attached.</source>
+        <translation>&apos;zagruzchik-send --list&apos; shows the serial numbers of those attached.</translation>
+    </message>
+    <message>
+        <source>If its converter has another USB description, give that one with --description.</source>
+        <translation>If its converter has another USB description, give that one with --description.</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: another program may hold it. End that program, then send again.</source>
+        <translation>The device is there but could not be opened: another program may hold it. End that program, then send again.</translation>
+    </message>
 </context>
 <context>
     <name>Number</name>

@@ -66,6 +66,22 @@
         <source>The system reports: %1.</source>
         <translation>Система сообщает: %1.</translation>
     </message>
+    <message>
+        <source>Is the converter with that serial number plugged in and switched on?</source>
+        <translation>Подключён ли преобразователь с этим серийным номером и включён ли он?</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows the serial numbers of those attached.</source>
+        <translation>Серийные номера подключённых показывает «zagruzchik-send --list».</translation>
+    </message>
+    <message>
+        <source>If its converter has another USB description, give that one with --description.</source>
+        <translation>Если у его преобразователя другое описание USB, укажите его в --description.</translation>
+    </message>
+    <message>
+        <source>The device is there but could not be opened: another program may hold it. End that program, then send again.</source>
+        <translation>Устройство подключено, но открыть его не удалось: его, возможно, заняла другая программа. Завершите её, затем отправьте снова.</translation>
+    </message>
 </context>
 <context>
     <name>Number</name>

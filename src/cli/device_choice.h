@@ -27,10 +27,6 @@ struct DeviceChoice {
   std::vector<MissedDevice> missed;   // --all: those left out; the run's status is then 2
 };
 
-// The attached devices; throws std::runtime_error when USB cannot be searched. holders: also
-// which ones another program holds (--list); choosing needs only their strings.
-using DeviceFinder = std::function<std::vector<AttachedDevice>(bool holders)>;
-
 // find: empty where the platform cannot list devices; then --serial is taken as given and
 // several converters with the description are not noticed.
 DeviceChoice ChooseDevices(const SendOptions& options, const DeviceFinder& find);

@@ -6,24 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class DeviceAccess {
-  Available,     // may be opened
-  InUse,         // another program holds its interface
-  NoPermission,  // this user may not open it
-  Unplugged,     // gone while it was examined
-  Error,         // opening failed otherwise (error says how)
-};
-
-struct AttachedDevice {
-  int bus = 0;
-  int address = 0;
-  uint16_t vendor_id = 0;
-  uint16_t product_id = 0;
-  std::string description;  // the USB product string; empty when it cannot be read
-  std::string serial;       // the USB serial number string; empty when there is none or it cannot be read
-  DeviceAccess access = DeviceAccess::Available;
-  int error = 0;  // for Error: libusb's error code
-};
+#include "attached_device.h"
 
 // The refusal of a description or serial number that the driver's buffer cannot take
 // (buffer: its size, with the terminating zero), or "" when it fits. what: "description",

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "error_hints.h"
 #include "printable_text.h"
+#include "sender_platform.h"
 
 namespace {
 
@@ -41,25 +42,7 @@ void PrintLines(const std::string& text, const std::string& context) {
 }
 
 std::string HintFor(FT_STATUS status, bool by_serial) {
-#ifdef _WIN32
-  // zagruzchik-send.exe has no --list.
-  if (status == FT_DEVICE_NOT_FOUND) {
-    return by_serial ? "Is the converter with that serial number plugged in and switched on?"
-                     : "Is the device plugged in and switched on? If its converter has another USB description, "
-                       "give that one with --description.";
-  }
-  if (status == FT_DEVICE_NOT_OPENED) {
-    return "The device is there but could not be opened: another program may hold it. End that program, then "
-           "send again.";
-  }
-  return "";
-#else
-  if (status == FT_DEVICE_NOT_FOUND && by_serial) {
-    return "Is the converter with that serial number plugged in and switched on? 'zagruzchik-send --list' shows "
-           "the serial numbers of those attached.";
-  }
-  return DeviceErrorHint(status, HintAudience::CommandLine);
-#endif
+  return DeviceErrorHint(status, kSenderPlatform.hint_audience, by_serial);
 }
 
 void PrintError(const std::string& text, FT_STATUS status, bool by_serial, const std::string& context) {

@@ -1,5 +1,7 @@
 #include "exit_status.h"
 
+#include "sender_platform.h"
+
 ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
   switch (result) {
     case TransferResult::Completed:
@@ -14,29 +16,23 @@ ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
     case TransferResult::NotStarted:
     case TransferResult::FileTooLarge:
     case TransferResult::FileChanged:
+    case TransferResult::FileFailed:
       break;
   }
   return kExitFileOrArguments;
 }
 
-const char* const kExitStatusHelp =
-    "Exit status:\n"
-    "  0    every file and its closing zero bytes were sent\n"
-    "  1    a file error (the file cannot be read, is too large or changed while it\n"
-    "       was sent), standard output that cannot be written, or bad arguments\n"
-    "  2    the device could not be found, chosen, opened or set up; nothing was sent\n"
-    "       (with several converters: one of them)\n"
-    "  3    the device failed while the file was sent; the stream was cut there\n"
-#ifdef _WIN32
-    "  129  stopped because the console window was closed; the closing zero bytes\n"
-    "       were sent\n"
-    "  130  stopped by Ctrl-C or Ctrl-Break; the closing zero bytes were sent\n"
-    "With several files or converters, the highest status of them.\n";
-#else
-    "  129  stopped because the terminal was closed (SIGHUP); the closing zero bytes\n"
-    "       were sent\n"
-    "  130  stopped by Ctrl-C (SIGINT) or SIGTERM; the closing zero bytes were sent\n"
-    "With several files or converters, the highest status of them.\n"
-    "--list ends with 0, with 1 when the listing cannot be written, or with 2 when\n"
-    "USB cannot be searched.\n";
-#endif
+std::string ExitStatusHelp() {
+  const std::string list = kSenderPlatform.lists_converters
+                               ? "--list ends with 0, with 1 when the listing cannot be written, or with 2 when\n"
+                                 "USB cannot be searched.\n"
+                               : "";
+  return std::string("Exit status:\n"
+                     "  0    every file and its closing zero bytes were sent\n"
+                     "  1    a file error (the file cannot be read, is too large or changed while it\n"
+                     "       was sent), standard output that cannot be written, or bad arguments\n"
+                     "  2    the device could not be found, chosen, opened or set up; nothing was sent\n"
+                     "       (with several converters: one of them)\n"
+                     "  3    the device failed while the file was sent; the stream was cut there\n") +
+         kSenderPlatform.stop_statuses + "With several files or converters, the highest status of them.\n" + list;
+}

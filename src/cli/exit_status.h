@@ -1,6 +1,8 @@
 // The command line's exit statuses, and which one a transfer's result gives.
 #pragma once
 
+#include <string>
+
 #include "transfer.h"
 
 enum ExitStatus : int {
@@ -19,4 +21,4 @@ ExitStatus ExitStatusFor(TransferResult result, bool hung_up);
 inline bool IsStop(int status) { return status == kExitHungUp || status == kExitStopped; }
 
 // The table of statuses as --help and the manual page show it.
-extern const char* const kExitStatusHelp;
+std::string ExitStatusHelp();

@@ -1,9 +1,10 @@
 // --output: the upload stream written to a file, or to standard output for "-", instead of
 // the device. It never writes over the file being sent and never opens anything that could
-// block; failures throw IoError.
+// block (the file layer's OutputFile); failures throw IoError.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "file_layer.h"
 #include "transfer.h"
@@ -12,9 +13,6 @@ class FileTarget : public UploadTarget {
  public:
   // input: the file being sent, which the output must not be.
   FileTarget(std::filesystem::path path, std::filesystem::path input);
-  ~FileTarget() override;
-  FileTarget(const FileTarget&) = delete;
-  FileTarget& operator=(const FileTarget&) = delete;
 
   // Creates or empties the file (a regular file or a terminal), or takes standard output;
   // throws IoError when it cannot or must not: the input itself, a pipe, a device.
@@ -25,26 +23,15 @@ class FileTarget : public UploadTarget {
   void Close() override;
 
   bool ToStandardOutput() const { return path_ == "-"; }
-  const std::filesystem::path& path() const { return path_; }
-  // True once opening, writing or closing failed.
-  bool Failed() const { return failed_; }
 
  private:
-#ifdef _WIN32
-  using Handle = void*;
-#else
-  using Handle = int;
-#endif
-  [[noreturn]] void Fail(const IoError& error);
-  // Refuses the open file unless it may take the stream.
-  void CheckWritable(Handle handle);
+  // Runs what on the output; an IoError it throws marks the target failed, and its close
+  // says nothing more.
+  template <typename What>
+  void Guarded(What what);
 
   std::filesystem::path path_;
   std::filesystem::path input_;
-#ifdef _WIN32
-  Handle handle_ = nullptr;
-#else
-  Handle fd_ = -1;
-#endif
+  std::optional<OutputFile> file_;
   bool failed_ = false;
 };

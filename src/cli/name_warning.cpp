@@ -1,7 +1,7 @@
 #include "name_warning.h"
 
 #include "printable_text.h"
-#include "status_text.h"
+#include "name_preview.h"
 
 std::string NameWarning(const std::u16string& name) {
   NamePreview preview = PreviewName(name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <optional>
 #include <stdexcept>
 
@@ -14,34 +13,16 @@
 #include "error_report.h"
 #include "exit_status.h"
 #include "file_layer.h"
-#include "name_text.h"
+#include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"
 #include "terminal_report.h"
-
-#ifndef _WIN32
-#include "parallel_send.h"
-#endif
+#include "unicode_text.h"
 
 namespace {
-
-#ifndef _WIN32
-// SIGPIPE would end the program silently when the reader of standard output goes away;
-// ignored, the write fails with EPIPE and is reported like any write error.
-class SigpipeIgnored {
- public:
-  SigpipeIgnored() { previous_ = std::signal(SIGPIPE, SIG_IGN); }
-  ~SigpipeIgnored() { std::signal(SIGPIPE, previous_); }
-  SigpipeIgnored(const SigpipeIgnored&) = delete;
-  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
-
- private:
-  void (*previous_)(int);
-};
-#endif
 
 // The report that the driver's diagnostics go to while a run goes on.
 RunReport* g_diagnostics_report = nullptr;
@@ -205,15 +186,6 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
 
   std::atomic<bool> transfer_active{true};
   const StopSignals stop_signals(transfer_active);
-#ifndef _WIN32
-  const SigpipeIgnored sigpipe_ignored;
-  // Each converter's process must get the stop signals passed on.
-  if (devices.size() > static_cast<size_t>(StopSignals::kMostForwards)) {
-    PrintError(std::to_string(devices.size()) + " converters were chosen; zagruzchik-send sends to at most " +
-               std::to_string(StopSignals::kMostForwards) +
-               " at once.\nGive some of them with --serial, and the others in another run.");
-    return kExitDeviceSetup;
-  }
   // With a converter missed, the converters' summary says so.
   if (devices.size() > 1 || !missed.empty()) {
     ParallelRun run;
@@ -225,9 +197,9 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
       g_diagnostics_report = &report;
       if (environment.route_diagnostics) environment.route_diagnostics(options.verbose ? ReportDiagnostic : nullptr);
     };
-    return std::max<int>(SendInParallel(run, transfer_active), missed.empty() ? kExitSent : kExitDeviceSetup);
+    const int status = environment.send_in_parallel(run, transfer_active);
+    return std::max<int>(status, missed.empty() ? kExitSent : kExitDeviceSetup);
   }
-#endif
   plan.device = devices[0];
   TerminalReport report(plan, show_progress);
   const DiagnosticsTo diagnostics(environment, options.verbose, report);

@@ -1,16 +1,34 @@
 // zagruzchik-send as a function: what main runs, and what the tests call.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "device_choice.h"
+#include "send_run.h"
 #include "standard_streams.h"
+
+// Several converters at once: every one gets the run's files.
+struct ParallelRun {
+  RunPlan plan;                       // the files; its device is each of devices in turn
+  std::vector<ChosenDevice> devices;  // by serial number; two or more unless some were missed
+  std::vector<std::string> missed;    // converters that may have the description and get nothing
+  bool show_progress = false;         // standard error is a terminal and not --quiet
+  // Called in each child with the report its driver diagnostics go to (--verbose).
+  std::function<void(RunReport& report)> attach_diagnostics;
+};
+
 
 // What the program takes from the platform and the driver it is linked with.
 struct SendEnvironment {
   // The attached FTDI converters; empty where they cannot be listed (then there is no
   // --list, and no --all).
   DeviceFinder find_devices;
+  // Sends to several converters at once; empty where the platform sends to one at a time
+  // (there the options never choose more than one).
+  std::function<int(const ParallelRun& run, std::atomic<bool>& transfer_active)> send_in_parallel;
   // Sends the driver's diagnostics to the given function, or drops them for nullptr;
   // nullptr where the driver has none to give.
   void (*route_diagnostics)(void (*sink)(const std::string& line)) = nullptr;

@@ -8,34 +8,19 @@
 #include "console.h"
 #include "exit_status.h"
 #include "printable_text.h"
+#include "sender_platform.h"
 #include "transfer.h"
 
 namespace {
 
 constexpr const char* kProgram = "zagruzchik-send";
 
-#ifdef _WIN32
-// The vendor's six calls open a converter but cannot list them, and its library prints
-// no diagnostics.
-constexpr bool kSearchesUsb = false;
-#else
-constexpr bool kSearchesUsb = true;
-#endif
-
 std::string Footer() {
   return std::string(
              "Without --output the stream goes to the FTDI USB-serial converter with the\n"
              "given description (or serial number) at 921,600 baud. Several files are sent\n"
              "one after the other, each as its own stream") +
-         (kSearchesUsb ? "; several converters (--all, or\n"
-                         "--serial given more than once) get the files at the same time. On a terminal\n"
-                         "a line on standard error shows the progress; the first Ctrl-C stops between\n"
-                         "blocks, the closing zero bytes still go out, and the files after it are not\n"
-                         "sent.\n\n"
-                       : ". In a console window a line shows\n"
-                         "the progress; the first Ctrl-C, or closing the window, stops between blocks,\n"
-                         "the closing zero bytes still go out, and the files after it are not sent.\n\n") +
-         kExitStatusHelp;
+         kSenderPlatform.footer_tail + ExitStatusHelp();
 }
 
 // CLI11's layout, with a usage line for each form and without the constraints after
@@ -45,7 +30,9 @@ class HelpFormatter : public CLI::Formatter {
   HelpFormatter() { column_width(26); }
   std::string make_usage(const CLI::App*, std::string) const override {
     std::string usage = std::string("Usage: ") + kProgram + " [OPTIONS] FILE...\n";
-    if (kSearchesUsb) usage += std::string("   or: ") + kProgram + " --list [--description TEXT] [--format json]\n";
+    if (kSenderPlatform.lists_converters) {
+      usage += std::string("   or: ") + kProgram + " --list [--description TEXT] [--format json]\n";
+    }
     return usage;
   }
   std::string make_option_opts(const CLI::Option* option) const override {
@@ -112,12 +99,12 @@ void Check(const SendOptions& options, bool format_given) {
   for (const std::string& serial : options.serials) {
     if (!serials.insert(serial).second) throw ArgumentError("--serial " + Printable(serial) + " is given twice.");
   }
-  if (!kSearchesUsb && options.serials.size() > 1) {
+  if (!kSenderPlatform.lists_converters && options.serials.size() > 1) {
     throw ArgumentError(
         "zagruzchik-send.exe sends to one converter at a time; start it once for each converter, "
         "with one --serial each: they may run at the same time.");
   }
-  if (!kSearchesUsb && options.description_given && serial_given) {
+  if (!kSenderPlatform.lists_converters && options.description_given && serial_given) {
     throw ArgumentError(
         "--serial and --description cannot be used together on Windows, where the driver opens a "
         "converter by one of them; give the serial number alone.");
@@ -173,13 +160,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                             "(default: \"" +
                                                 std::string(kDeviceDescription) + "\")");
   CLI::Option* serial = app.add_option("-s,--serial", options.serials,
-                                       kSearchesUsb ? "The USB serial number of the converter to open;\n"
-                                                      "with --description both must match. Given more\n"
-                                                      "than once, each of those converters gets the\n"
-                                                      "files at the same time"
-                                                    : "The USB serial number of the converter to open");
+                                       kSenderPlatform.lists_converters
+                                           ? "The USB serial number of the converter to open;\n"
+                                             "with --description both must match. Given more\n"
+                                             "than once, each of those converters gets the\n"
+                                             "files at the same time"
+                                           : "The USB serial number of the converter to open");
   serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  if (kSearchesUsb) {
+  if (kSenderPlatform.lists_converters) {
     app.add_flag("-a,--all", options.all,
                  "Send to every attached converter with the\n"
                  "description, all at the same time");
@@ -200,7 +188,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   serial->type_name("SERIAL");
   output_option->type_name("PATH");
   CLI::Option* format_option = nullptr;
-  if (kSearchesUsb) {
+  if (kSenderPlatform.lists_converters) {
     app.add_flag("-l,--list", options.list,
                  "List the attached FTDI devices: description, serial\n"
                  "number, USB bus and address, and whether this user\n"
@@ -211,7 +199,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     format_option->type_name("FORMAT");
   }
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
-  if (kSearchesUsb) {
+  if (kSenderPlatform.lists_converters) {
     app.add_flag("-v,--verbose", options.verbose,
                  "Also print the driver's diagnostics: what libftdi and\n"
                  "libusb said when a call failed");

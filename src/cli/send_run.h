@@ -58,9 +58,6 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report);
 // after a stop request (StopSignals) in any case; the files after it are not attempted.
 RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active);
 
-// The eight bytes the device reads as the name, in UTF-8 for the terminal.
-std::string NameFieldText(const std::u16string& name);
-
 // Groups of the plan's files (two or more each) whose names give the same name field.
 std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names);
 

@@ -1,9 +1,9 @@
-#include "file_layer.h"
+#include "file_errors.h"
 
 #include "printable_text.h"
 
-IoError::IoError(FileErrorKind kind, int system_code, const std::string& text)
-    : std::runtime_error(text), kind_(kind), system_code_(system_code) {}
+IoError::IoError(FileErrorKind kind, int system_code, const std::string& text, bool names_file)
+    : std::runtime_error(text), kind_(kind), system_code_(system_code), names_file_(names_file) {}
 
 IoError FileError(FileErrorKind kind, int system_code) {
   switch (kind) {
@@ -20,7 +20,13 @@ IoError FileError(FileErrorKind kind, int system_code) {
 }
 
 IoError NotRegularFileError(const std::filesystem::path& path, const std::string& what) {
-  return IoError(FileErrorKind::NotRegularFile, 0, Quoted(PathText(path)) + " is not a regular file (" + what + ")");
+  return IoError(FileErrorKind::NotRegularFile, 0, Quoted(PathText(path)) + " is not a regular file (" + what + ")",
+                 true);
+}
+
+IoError OutputIsInputError(const std::string& shown) {
+  return IoError(FileErrorKind::Other, 0, shown + " is the file being sent; writing the stream there would destroy it",
+                 true);
 }
 
 std::string PathText(const std::filesystem::path& path) {

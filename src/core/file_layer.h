@@ -1,46 +1,13 @@
-// The file layer: one regular file opened for reading, its length, block reads. Every
-// failure throws IoError with its kind, the operating system's error number and the text
-// the user sees.
+// The file layer: the regular file that is sent, opened for reading, its length and block
+// reads; and the file that --output writes the stream to. Every failure throws IoError
+// (file_errors.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
-enum class FileErrorKind {
-  NotFound,          // "File not found"
-  FolderNotFound,    // "Invalid filename"
-  TooManyOpenFiles,  // "Too many open files"
-  AccessDenied,      // "File access denied"
-  NotRegularFile,    // a pipe, a device, a folder...: "\"p\" is not a regular file (a pipe)"
-  Other,             // "I/O error 5 (Input/output error)"
-};
-
-class IoError : public std::runtime_error {
- public:
-  // system_code: the operating system's error number (0 where there is none).
-  IoError(FileErrorKind kind, int system_code, const std::string& text);
-  FileErrorKind kind() const { return kind_; }
-  int system_code() const { return system_code_; }
-
- private:
-  FileErrorKind kind_;
-  int system_code_;
-};
-
-// The error of a kind with its own text ("File not found"...), or for Other the text
-// "I/O error N (the system's text)".
-IoError FileError(FileErrorKind kind, int system_code);
-// The error for a system error number met on an open file: the kind the number names.
-IoError SystemIoError(int system_code);
-// The system's own text for an error number, without a final full stop.
-std::string SystemErrorText(int system_code);
-// The refusal of a path that is no regular file; what says which kind it is ("a pipe").
-IoError NotRegularFileError(const std::filesystem::path& path, const std::string& what);
-// A path as UTF-8, for the user's texts.
-std::string PathText(const std::filesystem::path& path);
+#include "file_errors.h"
 
 // What tells whether a file changed on disk: its length and the time it was last written.
 struct FileStamp {
@@ -66,9 +33,33 @@ class InputFile {
   void Close();
 
  private:
-#ifdef _WIN32
-  void* handle_;
-#else
-  int fd_;
-#endif
+  std::intptr_t handle_;  // the system's: a descriptor, or a HANDLE; -1 once closed
+};
+
+// Where the stream is written instead of the device (--output): a file created or emptied,
+// or standard output as the program was given it. Never the file being sent (input), and
+// never anything whose opening could block or act (a pipe, a device other than a
+// terminal). Failures throw IoError, whose text names the output. Closed by Close() or,
+// without reporting errors, by the destructor; standard output stays open.
+class OutputFile {
+ public:
+  struct StandardOutput {};
+  // Standard output, whatever it is, unless it is the input.
+  OutputFile(StandardOutput, const std::filesystem::path& input);
+  // The file at path: a regular file or a terminal (a console), created or emptied.
+  OutputFile(const std::filesystem::path& path, const std::filesystem::path& input);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Writes all of bytes.
+  void Write(const void* bytes, size_t count);
+  void Close();
+
+ private:
+  // Refuses the open output unless it may take the stream; shown: how it is named.
+  void CheckWritable(const std::filesystem::path& input, const std::string& shown);
+
+  std::intptr_t handle_ = -1;  // as InputFile's
+  bool standard_output_;
 };

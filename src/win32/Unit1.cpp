@@ -9,8 +9,10 @@
 #include <stdexcept>
 
 #include "converter_presence.h"
+#include "device_tree.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
+#include "wide_text.h"
 
 TForm1* Form1 = nullptr;
 
@@ -104,10 +106,10 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBo
 
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
-void TForm1::SetStatusText(const std::string& text) {
+void TForm1::SetStatusAreaText(const std::string& text) {
   std::string lines;
   for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  SetWindowTextW(StatusArea(), Widen(lines).c_str());
+  SetWindowTextW(StatusArea(), WideText(lines).c_str());
 }
 
 void TForm1::OnDropFiles(HDROP drop) {
@@ -121,7 +123,7 @@ void TForm1::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-void TForm1::LookForConverter() { Behaviour.PresenceChanged(FindConverter(kDeviceDescription)); }
+void TForm1::LookForConverter() { Behaviour.PresenceChanged(ConverterPresence()); }
 
 void TForm1::Post(std::function<void()> task) {
   {

@@ -1,18 +1,7 @@
-// Whether the converter is attached, from Windows' own device tree (SetupAPI): a USB device
-// with FTDI's vendor ID whose bus-reported description is the one the transfer opens. The
-// vendor's DLL is never asked.
+// Whether the converter the transfer opens is attached, as Windows' device tree says: for
+// the status area (on WM_DEVICECHANGE) and the box of a converter that was not found.
 #pragma once
 
-#include <windows.h>
+#include "presence.h"
 
-#include <dbt.h>
-
-#include <string>
-
-#include "status_text.h"
-
-Presence FindConverter(const std::string& description);
-
-// Asks for WM_DEVICECHANGE when a USB device comes or goes; nullptr when that failed (the
-// window still hears of changes to the device tree).
-HDEVNOTIFY NotifyOnUsbDevices(HWND window);
+Presence ConverterPresence();

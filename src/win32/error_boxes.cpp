@@ -6,15 +6,7 @@
 #include "converter_presence.h"
 #include "error_hints.h"
 #include "transfer.h"
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), n);
-  return wide;
-}
+#include "wide_text.h"
 
 std::wstring ApplicationTitle() {
   std::wstring path(MAX_PATH, L'\0');
@@ -32,19 +24,19 @@ std::wstring ApplicationTitle() {
 
 void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
   // For a converter that was not found, what the device tree says.
-  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(FindConverter(kDeviceDescription)) : "";
+  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(ConverterPresence()) : "";
   const std::string box = DeviceBoxText(text, status, HintAudience::WindowsWindow, reason);
-  MessageBoxW(nullptr, Widen(box).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, WideText(box).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }
 
 void ShowDefaultErrorBox(HWND owner, const std::string& text) {
-  MessageBoxW(owner, Widen(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
+  MessageBoxW(owner, WideText(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
 }
 
 void ShowInformationBox(const std::string& text) {
-  MessageBoxW(nullptr, Widen(text).c_str(), ApplicationTitle().c_str(), MB_ICONINFORMATION | MB_OK);
+  MessageBoxW(nullptr, WideText(text).c_str(), ApplicationTitle().c_str(), MB_ICONINFORMATION | MB_OK);
 }
 
 void ShowWarningBox(HWND owner, const std::string& text) {
-  MessageBoxW(owner, Widen(text).c_str(), ApplicationTitle().c_str(), MB_ICONWARNING | MB_OK);
+  MessageBoxW(owner, WideText(text).c_str(), ApplicationTitle().c_str(), MB_ICONWARNING | MB_OK);
 }

@@ -1,5 +1,4 @@
-// The program's message boxes, their texts plain text (MessageBoxW has no markup), and the
-// text conversions they need.
+// The program's message boxes, their texts plain text (MessageBoxW has no markup).
 #pragma once
 
 #include <windows.h>
@@ -7,9 +6,6 @@
 #include <string>
 
 #include "ftd2xx_calls.h"
-
-// UTF-8, as the core's texts are, to the wide text of the Win32 calls.
-std::wstring Widen(const std::string& text);
 
 // The title of the running program, by its file's name: "Zagruzchik".
 std::wstring ApplicationTitle();

@@ -23,29 +23,42 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kBlock = 32768;
+using expected::kBlock;
+using expected::kHeader;
+using expected::kTrailer;
 
-class FakeWindow : public TransferWindow {
+// The buttons of a window, which the form behaviour sets as a transfer starts and ends.
+enum class ButtonsState { Idle, Transferring };
+
+// A window as the form behaviour keeps it from what the transfer tells: the bar from the
+// stream's start and progress, Idle with the bar at 0 at the end. on_events runs after each
+// block's progress, as the user would act there.
+class FakeWindow : public TransferObserver {
  public:
-  std::u16string NameText() override { return name; }
-  void SetButtonsState(ButtonsState state) override {
-    buttons = state;
-    button_history.push_back(state);
-  }
-  void StartProgress(uint32_t max) override {
+  void Started(uint32_t max) override {
     maximum = max;
     position = 0;
     progress_starts++;
   }
-  void SetProgressPosition(uint32_t value) override {
-    position = value;
-    positions.push_back(value);
-  }
-  void ProcessPendingEvents() override {
+  void Progress(uint32_t value) override {
+    SetProgressPosition(value);
     ++event_passes;
     if (on_events) on_events(event_passes);
   }
-  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+  void Ended(const TransferEnd& ended) override {
+    end = ended;
+    SetButtonsState(ButtonsState::Idle);
+    SetProgressPosition(0);
+  }
+  void SetButtonsState(ButtonsState state) {
+    buttons = state;
+    button_history.push_back(state);
+  }
+  void SetProgressPosition(uint32_t value) {
+    position = value;
+    positions.push_back(value);
+  }
 
   std::u16string name = u"track01.mp3";
   ButtonsState buttons = ButtonsState::Idle;
@@ -57,6 +70,7 @@ class FakeWindow : public TransferWindow {
   int event_passes = 0;
   std::function<void(int pass)> on_events;
   std::vector<std::string> warnings;
+  TransferEnd end;
 };
 
 class TransferTest : public ::testing::Test {
@@ -68,7 +82,14 @@ class TransferTest : public ::testing::Test {
   }
   void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
 
-  TransferResult Run(UploadTarget& target) { return RunTransfer(window, target, ChosenFilePath, TransferActive); }
+  // As Transmit runs it: the buttons Transferring for a name, the transfer's faults shown in
+  // boxes as the device link's are.
+  TransferResult Run(UploadTarget& target, const TransferClock& now = std::chrono::steady_clock::now) {
+    if (!window.name.empty()) window.SetButtonsState(ButtonsState::Transferring);
+    const TransferResult result = RunTransfer(window, target, ChosenFilePath, window.name, TransferActive, now);
+    if (window.end.fault) boxes.push_back(window.end.fault->text);
+    return result;
+  }
   TransferResult Run() {
     DeviceTarget device;
     return Run(device);
@@ -87,7 +108,7 @@ class TransferTest : public ::testing::Test {
     if (file_size == 0) sizes.push_back(0);
     for (size_t sent = 0; sent < data_bytes_sent; sent += kBlock)
       sizes.push_back(static_cast<uint32_t>(std::min<size_t>(kBlock, data_bytes_sent - sent)));
-    sizes.push_back(16384);
+    sizes.push_back(kTrailer);
     return sizes;
   }
 
@@ -290,7 +311,7 @@ class StallTest : public TransferTest {
   }
   TransferResult RunWithClock() {
     DeviceTarget device;
-    return RunTransfer(window, device, ChosenFilePath, TransferActive, [this] { return now; });
+    return Run(device, [this] { return now; });
   }
 
   Bytes data;
@@ -304,7 +325,7 @@ TEST_F(StallTest, NoByteForFiveSecondsIsAFaultAndNothingMoreIsWritten) {
   TimeOut(4, 100);  // the second data block never goes out
   EXPECT_EQ(RunWithClock(), TransferResult::DeviceStalled);
   EXPECT_EQ(fake::write_sizes.size(), 4 + kTimeOutsToStall);
-  EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), 268 + kBlock));
+  EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), kHeader + kBlock));
   EXPECT_EQ(boxes, std::vector<std::string>{"The device stopped taking data after 32768 of 100000 bytes. Check the "
                                             "device and its cable, then send the file again."});
   ExpectClosedAndIdle();
@@ -335,7 +356,7 @@ TEST_F(StallTest, StopDuringAStallEndsTheDataAndStillTriesTheTrailer) {
     const TransferResult result = RunWithClock();
 
     // One time-out after the stop ends the data, one more the trailer when it is not taken.
-    const Bytes head = Head(expected::Stream("track01 ", data), 268 + kBlock);
+    const Bytes head = Head(expected::Stream("track01 ", data), kHeader + kBlock);
     if (c.trailer_taken) {
       EXPECT_EQ(result, TransferResult::Stopped);
       EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 100000));
@@ -399,21 +420,22 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
 #endif
     std::optional<TransferResult> result;
     std::string text;
-    try {
-      result = RunWithClock();
-      if (!boxes.empty()) text = boxes.front();
-    } catch (const IoError& error) {
-      text = error.what();
-      EXPECT_NE(dynamic_cast<const StreamCutByFileError*>(&error), nullptr);
-      EXPECT_EQ(error.kind(), FileErrorKind::Other);
-      EXPECT_EQ(error.system_code(), EIO);
+    const TransferResult ended = RunWithClock();
+    if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
+      text = file_error->Text();
+      EXPECT_FALSE(file_error->consequence.empty());
+      EXPECT_EQ(file_error->error.kind(), FileErrorKind::Other);
+      EXPECT_EQ(file_error->error.system_code(), EIO);
       EXPECT_TRUE(boxes.empty());
+    } else {
+      result = ended;
+      if (!boxes.empty()) text = boxes.front();
     }
 
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(text, c.text);
     Bytes stream = expected::Stream("track01 ", Head(data, c.data_sent), 100000);
-    stream.resize(stream.size() - 16384 + c.trailer_sent);
+    stream.resize(stream.size() - kTrailer + c.trailer_sent);
     EXPECT_EQ(fake::written, stream);
     ExpectClosedAndIdle();
     const auto names = fake::CallNames();
@@ -438,12 +460,12 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
     SetUp();
     window = FakeWindow();
     ChosenFilePath = c.path;
-    try {
-      Run();
-      ADD_FAILURE() << "no IoError";
-    } catch (const IoError& error) {
-      EXPECT_EQ(error.kind(), c.kind);
-      EXPECT_EQ(std::string(error.what()), c.text);
+    Run();
+    if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
+      EXPECT_EQ(file_error->error.kind(), c.kind);
+      EXPECT_EQ(std::string(file_error->error.what()), c.text);
+    } else {
+      ADD_FAILURE() << "no file error";
     }
     EXPECT_TRUE(fake::calls.empty());
     EXPECT_EQ(window.buttons, ButtonsState::Idle);
@@ -564,7 +586,8 @@ class UnopenableTarget : public UploadTarget {
 TEST_F(TransferTest, TargetThatCannotBeOpenedLeavesTheWindowIdle) {
   Choose(10);
   UnopenableTarget target;
-  EXPECT_THROW(Run(target), IoError);
+  EXPECT_EQ(Run(target), TransferResult::FileFailed);
+  EXPECT_TRUE(window.end.file_error && window.end.file_error->in_output);
   EXPECT_EQ(target.closes, 0);
   EXPECT_EQ(window.buttons, ButtonsState::Idle);
   EXPECT_EQ(Run(), TransferResult::Completed);  // and Transmit works again

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "name_text.h"
+#include "windows_1251.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "file_layer.h"
-#include "posix/file_errors.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -9,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "printable_text.h"
 
 namespace {
 
@@ -35,6 +36,31 @@ bool OnPseudoFileSystem(int fd) {
     case BPF_FS_MAGIC: return true;
     default: return false;
   }
+}
+
+// ENOENT is "Invalid filename" when the folder does not exist.
+IoError OpenError(int error, const std::filesystem::path& path) {
+  if (error == ENOENT) {
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !IsFolder(folder)) return FileError(FileErrorKind::FolderNotFound, error);
+  }
+  return SystemIoError(error);
+}
+
+// What kind of file a non-regular st_mode names: "a pipe", "a folder", "a device"...
+const char* FileTypeText(unsigned mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a device";
+  if (S_ISBLK(mode)) return "a disk device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+// The refusal of an output that is neither a regular file nor a terminal.
+IoError NotWritableError(const std::string& shown, mode_t mode) {
+  return IoError(FileErrorKind::NotRegularFile, 0,
+                 shown + " is not a regular file or a terminal (" + FileTypeText(mode) + ")", true);
 }
 
 [[noreturn]] void ThrowNotRegular(const std::filesystem::path& path, mode_t mode) {
@@ -70,24 +96,7 @@ IoError SystemIoError(int error) {
   }
 }
 
-IoError OpenError(int error, const std::filesystem::path& path) {
-  if (error == ENOENT) {
-    const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty() && !IsFolder(folder)) return FileError(FileErrorKind::FolderNotFound, error);
-  }
-  return SystemIoError(error);
-}
-
-const char* FileTypeText(unsigned mode) {
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a device";
-  if (S_ISBLK(mode)) return "a disk device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
-}
-
-InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
+InputFile::InputFile(const std::filesystem::path& path) : handle_(-1) {
   if (path.empty()) throw FileError(FileErrorKind::NotFound, ENOENT);
   // Looked at before it is opened: opening a FIFO or a device could block or act on it.
   struct stat st;
@@ -106,29 +115,93 @@ InputFile::InputFile(const std::filesystem::path& path) : fd_(-1) {
   // Read from start to end: the kernel reads ahead, so a block is in memory before the
   // transfer asks for it and no write waits for the disk. Only advice; it may be ignored.
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  fd_ = fd;
+  handle_ = fd;
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 FileStamp InputFile::Stamp() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) throw SystemIoError(errno);
+  if (::fstat(static_cast<int>(handle_), &st) != 0) throw SystemIoError(errno);
   return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 size_t InputFile::Read(void* buffer, size_t size) {
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer, size);
+    const ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) throw SystemIoError(errno);
   }
 }
 
 void InputFile::Close() {
-  const int fd = fd_;
-  fd_ = -1;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw SystemIoError(errno);
+}
+
+OutputFile::OutputFile(StandardOutput, const std::filesystem::path& input) : standard_output_(true) {
+  handle_ = STDOUT_FILENO;
+  CheckWritable(input, "standard output");
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path, const std::filesystem::path& input)
+    : standard_output_(false) {
+  const std::string shown = Quoted(PathText(path));
+  // A FIFO without a reader would block the open, a device may act on being opened.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+    throw NotWritableError(shown, st.st_mode);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) throw OpenError(errno, path);
+  handle_ = fd;
+  try {
+    // Emptied only once it is known not to be the input.
+    CheckWritable(input, shown);
+    if (::fcntl(fd, F_SETFL, 0) != 0) throw SystemIoError(errno);
+    if (!::isatty(fd) && ::ftruncate(fd, 0) != 0) throw SystemIoError(errno);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ >= 0 && !standard_output_) ::close(static_cast<int>(handle_));
+}
+
+void OutputFile::CheckWritable(const std::filesystem::path& input, const std::string& shown) {
+  const int fd = static_cast<int>(handle_);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw SystemIoError(errno);
+  struct stat sent;
+  if (::stat(input.c_str(), &sent) == 0 && sent.st_dev == st.st_dev && sent.st_ino == st.st_ino) {
+    throw OutputIsInputError(shown);
+  }
+  // Standard output is the caller's choice, whatever it is.
+  if (!standard_output_ && !S_ISREG(st.st_mode) && !::isatty(fd)) {
+    throw NotWritableError(shown, st.st_mode);
+  }
+}
+
+void OutputFile::Write(const void* bytes, size_t count) {
+  const auto* from = static_cast<const char*>(bytes);
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = ::write(static_cast<int>(handle_), from + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw SystemIoError(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void OutputFile::Close() {
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  if (fd < 0 || standard_output_) return;
   if (::close(fd) != 0 && errno != EINTR) throw SystemIoError(errno);
 }

@@ -1,4 +1,6 @@
 #include "file_layer.h"
+#include "printable_text.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -7,11 +9,13 @@
 
 namespace {
 
-HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
 [[noreturn]] void ThrowLastError() { throw SystemIoError(static_cast<int>(GetLastError())); }
 
-std::wstring FullPath(const std::filesystem::path& path) {
+// The path as Windows resolves it (GetFullPathNameW): NUL becomes \\.\NUL.
+std::wstring FullPathName(const std::filesystem::path& path) {
   const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path.wstring();
   std::wstring full(size, L'\0');
@@ -30,7 +34,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 // are refused without being opened: opening a pipe connects to its server, opening a port
 // acts on its lines.
 const char* DeviceNamespaceKind(const std::filesystem::path& path) {
-  const std::wstring full = FullPath(path);
+  const std::wstring full = FullPathName(path);
   for (const wchar_t* prefix : {L"\\\\.\\", L"\\\\?\\"}) {
     if (!StartsWithNoCase(full, prefix)) continue;
     const std::wstring rest = full.substr(4);
@@ -52,13 +56,6 @@ const char* FileTypeKind(HANDLE handle) {
   }
 }
 
-std::string Utf8(const wchar_t* text, int size) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, size, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::string SystemErrorText(int system_code) {
@@ -67,7 +64,7 @@ std::string SystemErrorText(int system_code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       static_cast<DWORD>(system_code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   if (n == 0 || text == nullptr) return "";
-  std::string message = Utf8(text, static_cast<int>(n));
+  std::string message = Utf8Text(std::wstring_view(text, n));
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                               message.back() == '.')) {
@@ -88,7 +85,7 @@ IoError SystemIoError(int system_code) {
   }
 }
 
-InputFile::InputFile(const std::filesystem::path& path) : handle_(INVALID_HANDLE_VALUE) {
+InputFile::InputFile(const std::filesystem::path& path) : handle_(Stored(INVALID_HANDLE_VALUE)) {
   if (path.empty()) throw FileError(FileErrorKind::NotFound, ERROR_FILE_NOT_FOUND);
   if (const char* kind = DeviceNamespaceKind(path)) throw NotRegularFileError(path, kind);
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -102,7 +99,7 @@ InputFile::InputFile(const std::filesystem::path& path) : handle_(INVALID_HANDLE
     CloseHandle(handle);
     throw NotRegularFileError(path, kind);
   }
-  handle_ = handle;
+  handle_ = Stored(handle);
 }
 
 InputFile::~InputFile() {
@@ -126,6 +123,88 @@ size_t InputFile::Read(void* buffer, size_t size) {
 
 void InputFile::Close() {
   const HANDLE handle = Handle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  handle_ = Stored(INVALID_HANDLE_VALUE);
+  if (!CloseHandle(handle)) ThrowLastError();
+}
+
+namespace {
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// The refusal of an output that is neither a file on a disk nor a console.
+IoError NotWritableError(const std::string& shown, const std::string& kind) {
+  return IoError(FileErrorKind::NotRegularFile, 0, shown + " is not a regular file or a console (" + kind + ")", true);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(StandardOutput, const std::filesystem::path& input) : standard_output_(true) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) throw SystemIoError(ERROR_INVALID_HANDLE);
+  handle_ = Stored(out);
+  CheckWritable(input, "standard output");
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path, const std::filesystem::path& input)
+    : standard_output_(false) {
+  const std::string shown = Quoted(PathText(path));
+  // A named pipe would be connected to, a device acted on: neither is opened.
+  if (DeviceNamespaceKind(path)) throw NotWritableError(shown, "a device or a pipe");
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+  handle_ = Stored(handle);
+  try {
+    // Emptied only once it is known not to be the input.
+    CheckWritable(input, shown);
+    if (!IsConsole(handle) && !SetEndOfFile(handle)) ThrowLastError();
+  } catch (...) {
+    CloseHandle(handle);
+    throw;
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ != -1 && !standard_output_) CloseHandle(Handle(handle_));
+}
+
+void OutputFile::CheckWritable(const std::filesystem::path& input, const std::string& shown) {
+  const HANDLE handle = Handle(handle_);
+  BY_HANDLE_FILE_INFORMATION output = {};
+  const bool is_disk_file = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &output);
+  if (is_disk_file) {
+    const HANDLE in = CreateFileW(input.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION sent = {};
+    const bool same = in != INVALID_HANDLE_VALUE && GetFileInformationByHandle(in, &sent) &&
+                      sent.dwVolumeSerialNumber == output.dwVolumeSerialNumber &&
+                      sent.nFileIndexHigh == output.nFileIndexHigh && sent.nFileIndexLow == output.nFileIndexLow;
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    if (same) throw OutputIsInputError(shown);
+  }
+  // Standard output is the caller's choice, whatever it is.
+  if (!standard_output_ && !is_disk_file && !IsConsole(handle)) {
+    const char* kind = FileTypeKind(handle);
+    throw NotWritableError(shown, kind != nullptr ? kind : "not a file");
+  }
+}
+
+void OutputFile::Write(const void* bytes, size_t count) {
+  const auto* from = static_cast<const char*>(bytes);
+  for (size_t done = 0; done < count;) {
+    DWORD n = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, MAXDWORD));
+    if (!WriteFile(Handle(handle_), from + done, wanted, &n, nullptr)) ThrowLastError();
+    done += n;
+  }
+}
+
+void OutputFile::Close() {
+  const HANDLE handle = Handle(handle_);
+  handle_ = -1;
+  if (handle == INVALID_HANDLE_VALUE || standard_output_) return;
   if (!CloseHandle(handle)) ThrowLastError();
 }

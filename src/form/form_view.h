@@ -1,0 +1,44 @@
+// What the form behaviour needs of a window: each toolkit's TForm1 implements it over its
+// controls. Every call but Post comes on the window's own thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ftd2xx_calls.h"
+
+enum class ButtonsState { Idle, Transferring };
+
+class FormView {
+ public:
+  virtual ~FormView() = default;
+
+  // The name field's text.
+  virtual std::u16string NameText() = 0;
+  // Puts text into the name field (a file's name, or nothing).
+  virtual void SetNameText(const std::filesystem::path& text) = 0;
+  // Idle: Transmit and File enabled, Stop disabled. Transferring: the reverse.
+  virtual void SetButtonsState(ButtonsState state) = 0;
+  // Shows the progress bar with the range 0..maximum and the position 0.
+  virtual void StartProgress(uint32_t maximum) = 0;
+  virtual void SetProgressPosition(uint32_t position) = 0;
+  virtual void HideProgress() = 0;
+  // The file-open dialog: the chosen path, or nothing when it was cancelled.
+  virtual std::optional<std::filesystem::path> AskForFile() = 0;
+  // The device link's box: title "Error", error icon, one OK button; modal.
+  virtual void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) = 0;
+  // The box for an error that escaped a handler: the error's text and a full stop, the
+  // application's title, error icon, one OK button.
+  virtual void ShowDefaultErrorBox(const std::string& text) = 0;
+  // A problem that did not keep the file from being sent.
+  virtual void ShowWarning(const std::string& text) = 0;
+  // Closes the window for good: the program ends.
+  virtual void CloseWindow() = 0;
+  // Runs task on the window's thread after everything posted before it; from any thread.
+  virtual void Post(std::function<void()> task) = 0;
+  // Puts text (UTF-8, lines separated by "\n") into the status area below the progress bar.
+  virtual void SetStatusAreaText(const std::string& text) = 0;
+};

@@ -1,0 +1,29 @@
+// Text from outside (file names, a device's USB strings) made safe to print or to show: a
+// control character could move the cursor, retitle the terminal or start a line of its own,
+// and a bidirectional control could reorder what the user reads. Outside text is escaped
+// where it enters a message, so that nothing in it can pass for the message's own text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "unicode_text.h"
+
+// C0 controls, DEL and bytes that are not valid UTF-8 written as \x1b; C1 controls and the
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) as \u009b,
+// \u202e; all else as is.
+std::string Printable(std::string_view text);
+
+// Printable(text) between double quotes, a double quote in it written as \".
+std::string Quoted(std::string_view text);
+
+// Printable(text) between guillemets, «track01 », so that trailing spaces show.
+std::string Guillemets(std::string_view text);
+
+// Printable for each line of text; the line breaks stay, and the text ends with one.
+std::string PrintableLines(std::string_view text);
+
+// The columns a terminal gives the text: none for combining and zero-width characters, two
+// for wide (East Asian) ones, one for every other character.
+size_t DisplayWidth(std::string_view text);

@@ -1,0 +1,443 @@
+// What the window does, without a toolkit: a scripted view over the driver-call double.
+// The transfer runs on the behaviour's worker thread; the test's thread plays the window's.
+#include "form_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <tuple>
+
+#include "application_title.h"
+#include "core_state.h"
+#include "expected_stream.h"
+#include "ftd2xx_double.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fake = ftd2xx_double;
+using Bytes = std::vector<uint8_t>;
+using expected::kBlock;
+constexpr size_t kFirstDataWrite = 3;
+
+class FakeView : public FormView {
+ public:
+  std::u16string NameText() override { return name; }
+  void SetNameText(const std::filesystem::path& text) override { name = text.u16string(); }
+  void SetButtonsState(ButtonsState state) override { buttons = state; }
+  void StartProgress(uint32_t max) override {
+    progress_visible = true;
+    maximum = max;
+  }
+  void SetProgressPosition(uint32_t value) override { position = value; }
+  void HideProgress() override { progress_visible = false; }
+  std::optional<std::filesystem::path> AskForFile() override {
+    if (dialog_fails) throw std::runtime_error("The file dialog cannot be shown");
+    return answer;
+  }
+  void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
+  void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
+  void ShowWarning(const std::string& text) override { Box("warning: " + text); }
+  void SetStatusAreaText(const std::string& text) override { status.push_back(text); }
+  void CloseWindow() override {
+    closed = true;
+    log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
+  }
+  void Post(std::function<void()> task) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+    posted_.notify_one();
+  }
+
+  // The window's event loop: runs posted tasks until done() holds; false after a minute.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!posted_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+    return true;
+  }
+
+  std::u16string name = u"track01.mp3";
+  ButtonsState buttons = ButtonsState::Idle;
+  bool progress_visible = true;
+  uint32_t maximum = 0;
+  uint32_t position = 0;
+  std::optional<std::filesystem::path> answer;
+  bool dialog_fails = false;
+  std::vector<std::string> log;
+  std::vector<std::string> status;
+  bool closed = false;
+  // Runs inside a box, as a user would act while it is shown.
+  std::function<void()> in_box;
+
+ private:
+  void Box(const std::string& text) {
+    log.push_back(text);
+    if (std::function<void()> act = std::exchange(in_box, nullptr)) act();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class FormBehaviourTest : public ::testing::Test {
+ protected:
+
+  Bytes Choose(size_t size) {
+    const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
+    view.answer = dir.Write("track01.mp3", data);
+    form.ChooseFile();
+    return data;
+  }
+  static Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
+
+  // While the worker's write index is being made, runs action on the window's thread and
+  // waits for it: the user acts while that block is on its way.
+  void AtWrite(size_t index, std::function<void()> action) {
+    fake::on_write = [this, index, action](size_t i) {
+      if (i != index) return;
+      std::promise<void> done;
+      view.Post([&] {
+        action();
+        done.set_value();
+      });
+      done.get_future().wait();
+    };
+  }
+  void Transmit() {
+    form.Transmit();
+    ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+  }
+
+  bool fresh_ = (ResetCoreState(), true);  // before the form installs its box hook
+  TempDir dir;
+  FakeView view;
+  FormBehaviour form{view};
+};
+
+TEST_F(FormBehaviourTest, FileChoiceGivesTheFullPathAndTheAnnouncedName) {
+  const std::filesystem::path song(u"Песня 01.mp3");
+  view.answer = dir.path() / "music" / ".." / song;
+  view.name = u"old";
+  form.ChooseFile();
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
+  EXPECT_EQ(view.name, u"Песня 01.mp3");
+
+  view.answer.reset();  // cancelled: nothing changes
+  form.ChooseFile();
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
+  EXPECT_EQ(view.name, u"Песня 01.mp3");
+}
+
+TEST_F(FormBehaviourTest, TransmitSendsTheFileOnTheWorkerAndShowsItsProgress) {
+  const Bytes data = Choose(3 * kBlock + 5);
+  std::thread::id writer;
+  fake::on_write = [&](size_t) { writer = std::this_thread::get_id(); };
+  form.Transmit();
+  EXPECT_EQ(view.buttons, ButtonsState::Transferring);  // at once
+  EXPECT_TRUE(form.TransferRunning());
+  ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  EXPECT_NE(writer, std::this_thread::get_id());
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  EXPECT_EQ(view.maximum, data.size());
+  EXPECT_EQ(view.position, 0u);
+  EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(FormBehaviourTest, StopAndTheSurfaceClickEndTheDataAfterTheCurrentBlock) {
+  struct Case {
+    const char* what;
+    std::function<void(FormBehaviour&)> action;
+    bool name_cleared;
+  };
+  const Case cases[] = {
+      {"Stop", [](FormBehaviour& f) { f.Stop(); }, false},
+      {"click on the window", [](FormBehaviour& f) { f.SurfaceClick(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    view.name = u"track01.mp3";
+    const Bytes data = Choose(4 * kBlock);
+    bool idle_at_once = false;
+    AtWrite(kFirstDataWrite + 1, [&] {
+      c.action(form);
+      idle_at_once = view.buttons == ButtonsState::Idle;
+    });
+
+    Transmit();
+
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, 2 * kBlock), 4 * kBlock));
+    EXPECT_EQ(idle_at_once, !c.name_cleared);  // Stop sets Idle at once, the click at the end
+    EXPECT_EQ(view.progress_visible, c.name_cleared);
+    EXPECT_EQ(view.name.empty(), c.name_cleared);
+    EXPECT_EQ(view.buttons, ButtonsState::Idle);
+    EXPECT_EQ(fake::calls.back().name, "FT_Close");
+  }
+}
+
+// Stop enables Transmit while the transfer finishes its block; a Transmit then is
+// ignored, and one after the transfer works again.
+TEST_F(FormBehaviourTest, TransmitDuringATransferIsIgnored) {
+  const Bytes data = Choose(3 * kBlock);
+  AtWrite(kFirstDataWrite, [&] {
+    form.Stop();
+    form.Transmit();
+  });
+  Transmit();
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 3 * kBlock));
+  const std::vector<std::string> names = fake::CallNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
+
+  fake::Reset();
+  Transmit();
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+}
+
+// Nothing the user does holds the worker back: while a box waits for the user, the
+// trailer goes out and the device is closed.
+TEST_F(FormBehaviourTest, AnOpenBoxDoesNotHoldBackTheTrailer) {
+  const Bytes data = Choose(4 * kBlock);
+  std::promise<void> trailer_sent;
+  bool trailer_came_while_the_box_was_open = false;
+  fake::on_write = [&](size_t index) {
+    if (index == kFirstDataWrite) {
+      std::promise<void> stopped;
+      view.Post([&] {
+        form.Stop();
+        // After Stop the user opens File, and its box stays open. Queued before the worker
+        // goes on, so that it comes before the transfer's end.
+        view.Post([&] {
+          view.dialog_fails = true;
+          view.in_box = [&] {
+            trailer_came_while_the_box_was_open =
+                trailer_sent.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+          };
+          form.ChooseFile();
+        });
+        stopped.set_value();
+      });
+      stopped.get_future().wait();
+    }
+    if (index == kFirstDataWrite + 1) trailer_sent.set_value();
+  };
+  Transmit();
+  EXPECT_TRUE(trailer_came_while_the_box_was_open);
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 4 * kBlock));
+}
+
+// Closing during a transfer: the window stays, Stop and Transmit in the same pass change
+// nothing of that, and it closes only after the trailer and the device's close.
+TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
+  struct Case {
+    const char* what;
+    std::function<void(FormBehaviour&)> close;
+  };
+  const Case cases[] = {
+      {"close button", [](FormBehaviour& f) { EXPECT_FALSE(f.CloseRequested()); }},
+      {"termination signal", [](FormBehaviour& f) { EXPECT_FALSE(f.EndOnSignal()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    view.closed = false;
+    view.log.clear();
+    const Bytes data = Choose(4 * kBlock);
+    AtWrite(kFirstDataWrite, [&] {
+      c.close(form);
+      form.Stop();
+      form.Transmit();
+      EXPECT_FALSE(view.closed);
+    });
+    Transmit();
+
+    EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 4 * kBlock));
+    EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
+  }
+  // Idle, the window closes at once.
+  EXPECT_TRUE(form.CloseRequested());
+  view.log.clear();
+  EXPECT_TRUE(form.EndOnSignal());
+  EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
+}
+
+// The worker's boxes reach the window's thread and come one after the other: one asked
+// for while another is open waits for it.
+TEST_F(FormBehaviourTest, BoxesComeOneAfterTheOther) {
+  Choose(10);
+  fake::status["FT_ResetDevice"] = FT_IO_ERROR;
+  form.Transmit();
+  std::vector<std::string> while_open;
+  view.dialog_fails = true;
+  view.in_box = [&] {
+    // The box's own loop runs the window's events, the transfer's end among them.
+    ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+    while_open = view.log;
+  };
+  form.ChooseFile();
+  EXPECT_EQ(while_open, std::vector<std::string>{"box: The file dialog cannot be shown"});
+  EXPECT_EQ(view.log, (std::vector<std::string>{"box: The file dialog cannot be shown",
+                                                "device box: FT_ResetDevice - General IO Error..."}));
+  EXPECT_EQ(fake::calls.back().name, "FT_Close");
+}
+
+TEST_F(FormBehaviourTest, AFileErrorGoesToTheDefaultBoxAndTheWindowGoesOn) {
+  view.answer = dir.path() / "missing.mp3";
+  form.ChooseFile();
+  Transmit();
+  EXPECT_EQ(view.log, std::vector<std::string>{"box: File not found"});
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  EXPECT_TRUE(fake::calls.empty());
+
+  const Bytes data = Choose(10);
+  Transmit();
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+}
+
+TEST_F(FormBehaviourTest, EmptyNameFieldDoesNothing) {
+  Choose(10);
+  view.name.clear();
+  form.Transmit();
+  EXPECT_FALSE(form.TransferRunning());
+  EXPECT_TRUE(fake::calls.empty());
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
+}
+
+// The status area over a whole session: the name while idle, the progress, the result
+// until the next action.
+// The status area over a whole session: the name while idle, the progress, the result
+// until the next action.
+TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
+  const Bytes data = Choose(4 * kBlock);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+  form.PresenceChanged(Presence::Attached);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached");
+
+  view.status.clear();
+  AtWrite(kFirstDataWrite + 1, [&] { form.Stop(); });
+  Transmit();
+  EXPECT_EQ(view.status.front(), "Opening the converter «USB <-> Serial»…");
+  const auto shown = [&](const std::string& start) {
+    return std::any_of(view.status.begin(), view.status.end(), [&](const std::string& s) { return s.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(shown("Sending «track01 »\n 25%  32.0 of 128.0 KiB"));
+  EXPECT_TRUE(shown("Sending «track01 »\n 50%  64.0 of 128.0 KiB"));
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+
+  // The result stays over a change of the converter; the next edit of the name ends it.
+  form.PresenceChanged(Presence::Absent);
+  EXPECT_EQ(view.status.back(), "Stopped after 65,536 of 131,072 bytes (the device received an incomplete file)");
+  view.name = u"Hello";
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(),
+            "Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> Serial»: not attached");
+
+  fake::on_write = nullptr;
+  view.name = u"track01.mp3";
+  Transmit();
+  EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 131,072 bytes in ", 0), 0u) << view.status.back();
+
+  // A file error, and an empty name, which sends nothing and leaves the status idle.
+  view.answer = dir.path() / "missing.mp3";
+  form.ChooseFile();
+  Transmit();
+  EXPECT_EQ(view.status.back(), "Not sent: the file was not found");
+  view.name.clear();
+  form.Transmit();
+  EXPECT_FALSE(form.TransferRunning());
+  EXPECT_EQ(view.status.back(), "Not sent: the file was not found");  // Transmit did nothing at all
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(),
+            "Type a name or choose a file: with the name field empty, Transmit does nothing\nConverter «USB <-> "
+            "Serial»: not attached");
+}
+
+// A file dropped onto the window or named on the command line is chosen as with File; not
+// while a transfer runs.
+TEST_F(FormBehaviourTest, AFileGivenOtherwiseIsChosenAsWithFile) {
+  const Bytes data = expected::Pattern(1000, 3);
+  const std::filesystem::path song = dir.Write(std::filesystem::path(u"Песня 02.mp3"), data);
+  form.UseFile(song);
+  EXPECT_EQ(form.ChosenFilePath, song);
+  EXPECT_EQ(view.name, u"Песня 02.mp3");
+  EXPECT_EQ(view.status.back(), "Name on the device: «Песня 02»");
+
+  Choose(4 * kBlock);
+  AtWrite(kFirstDataWrite, [&] { form.UseFile(song); });
+  Transmit();
+  EXPECT_EQ(form.ChosenFilePath, dir.path() / "track01.mp3");
+  EXPECT_EQ(view.name, u"track01.mp3");
+}
+
+
+// A file that cannot be sent is said when it is chosen (named on the command line, dropped
+// or given to File), until another is chosen or Transmit.
+TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
+  std::filesystem::create_directories(dir.path() / "album.mp3");
+  const std::tuple<std::filesystem::path, const char*, const char*> table[] = {
+      {dir.path() / "missing.mp3", "the file was not found", "missing "},
+      {dir.path() / "no folder" / "a.mp3", "its folder was not found", "a       "},
+      {dir.path() / "album.mp3", "it is not a regular file", "album   "},
+  };
+  for (const auto& [file, what, field] : table) {
+    SCOPED_TRACE(what);
+    form.UseFile(file);
+    const std::string problem = "\"" + PathText(file) + "\" cannot be sent: " + what;
+    EXPECT_EQ(view.status.back(), problem + "\nName on the device: «" + field + "»");
+    view.name = u"edited";
+    form.NameEdited();  // the file is still the one chosen
+    EXPECT_EQ(view.status.back().rfind(problem + "\n", 0), 0u);
+  }
+  Choose(10);
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+}
+
+TEST(StatusAreaLogic, ProgressFromTheClock) {
+  FakeView view;
+  double now = 100;
+  StatusAreaLogic status(view, [&now] { return now; });
+  status.TransferStarted(u"Песня длинная.mp3");
+  status.ProgressStarted(4 << 20);
+  now += 10;
+  status.Progress(1 << 20);
+  EXPECT_EQ(view.status.back(), "Sending «Песня дл»\n 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:30 left");
+  now += 30;
+  status.Progress(4 << 20);
+  status.TransferEnded(TransferResult::Completed);
+  EXPECT_EQ(view.status.back(), "Sent «Песня дл»: 4,194,304 bytes in 40.0 s");
+  const size_t shown = view.status.size();
+  status.Progress(4 << 20);
+  status.PresenceChanged(Presence::Unknown);
+  EXPECT_EQ(view.status.size(), shown);  // nothing new to show
+}
+
+TEST(ApplicationTitle, FromTheProgramFilesName) {
+  const std::pair<std::filesystem::path, std::u16string> table[] = {
+      {"/usr/bin/zagruzchik", u"zagruzchik"},
+      {"Zagruzchik.exe", u"Zagruzchik"},
+      {"/opt/ZAGRUZCHIK.Tar.GZ", u"Zagruzchik"},  // from the first full stop on
+      {"/home/a.b/Send", u"Send"},                // a full stop in a folder
+      {std::filesystem::path(u"/opt/ЗАГРУЗЧИК"), u"Загрузчик"},
+      {"/opt/.hidden", u""},
+  };
+  for (const auto& [program, title] : table) EXPECT_EQ(ApplicationTitle(program), title) << program;
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+"""The real program under Xvfb, driven as a user would, against the emulated FTDI chip
+behind the real libftdi1. ZAGRUZCHIK_PROGRAM, EMULATED_FTDI_DIR and ZAGRUZCHIK_UI say where
+the program, the emulated chip and the window's layout file are."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from desktop_session import Desktop, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import expected_stream  # noqa: E402
+from expected_stream import pattern  # noqa: E402
+
+PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
+CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
+UI_FILE = os.environ.get("ZAGRUZCHIK_UI", "")
+SCREENSHOTS = os.environ.get("ZAGRUZCHIK_SCREENSHOTS", "")
+PINGER = os.environ.get("ZAGRUZCHIK_NET_WM_PING", "")
+
+NOT_FOUND = "Open_USB_Device_By_Device_Description - Device Not Found...."
+NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
+# The last paragraph of a device box: what the bus says about the converter, in the
+# design's Russian (the desktop's locale is C.UTF-8, which names no language).
+NONE_ATTACHED = "Система сообщает: ни один преобразователь FTDI не подключён."
+NO_PERMISSION = "Система сообщает: этому пользователю нельзя открыть преобразователь (нет прав)."
+HELD = "Система сообщает: этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа."
+BLOCK = expected_stream.BLOCK
+HEADER = expected_stream.HEADER
+# The bound on the window's answer to an event: generous for a busy machine, and far
+# shorter than the transfers during which it is asked.
+ANSWER_WITHIN = 10.0
+
+
+def stalled(sent, length):
+    return (f"The device stopped taking data after {sent} of {length} bytes. "
+            "Check the device and its cable, then send the file again.")
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.files = tempfile.TemporaryDirectory(prefix="zagruzchik-files-")
+        self.addCleanup(self.files.cleanup)
+
+    def desktop(self, **settings):
+        desktop = Desktop(PROGRAM, CHIP_DIR, UI_FILE, pinger=PINGER, **settings)
+        self.addCleanup(desktop.close)
+        return desktop
+
+    def make_file(self, name, data):
+        path = os.path.join(self.files.name, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path
+
+    def test_transfer_sends_the_stream_at_921600_baud_and_again(self):
+        data = pattern(3 * 32768 + 1000)
+        path = self.make_file("my.song.mp3", data)
+        desktop = self.desktop()
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(1)
+        one = expected_stream.stream("my.song.mp3", data)
+        self.assertEqual(desktop.received(), one)
+
+        log = desktop.chip_log()
+        baud_requests = [line for line in log if line.startswith("baudrate ")]
+        # libftdi sets 9600 when it opens; the program then sets 921,600 = divisor 3.25.
+        self.assertEqual(baud_requests[-1], "baudrate value=0x8003 index=0x0000")
+        self.assertIn("detach kernel driver", log)
+        self.assertEqual(log[-3:], ["release", "attach kernel driver", "close"])
+
+        # Idle again: Transmit sends the same file once more.
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        self.assertEqual(desktop.received(), one + one)
+        self.assertEqual(desktop.stderr().count("zagruzchik:"), 0, desktop.stderr())
+
+    def test_stop_cuts_the_data_and_sends_the_whole_trailer(self):
+        data = pattern(2 * 1024 * 1024, seed=2)  # about 23 s at the line rate
+        path = self.make_file("long track.mp3", data)
+        desktop = self.desktop(paced=True)
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        header = expected_stream.header("long track.mp3", len(data))
+        wait_for("the data to start", lambda: len(desktop.received()) > len(header) + 2 * 32768)
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(1)
+
+        received = desktop.received()
+        sent = len(received) - len(header) - len(expected_stream.TRAILER)
+        self.assertGreater(sent, 0)
+        self.assertLess(sent, len(data))
+        self.assertEqual(sent % expected_stream.BLOCK, 0)
+        # The size field still announces the whole file.
+        self.assertEqual(received, expected_stream.stream("long track.mp3", data[:sent], announced=len(data)))
+
+        # Idle again: Transmit starts the file anew, and Stop ends it again.
+        desktop.press("Button1")
+        wait_for("the second transfer", lambda: len(desktop.received()) > len(received) + len(header))
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(2)
+        again = desktop.received()[len(received):]
+        self.assertEqual(again[:len(header)], header)
+        self.assertEqual(again[-len(expected_stream.TRAILER):], expected_stream.TRAILER)
+
+    def test_device_faults_at_open_show_the_box_and_send_nothing(self):
+        # The fault, the box's first and last paragraphs, and libftdi's diagnostic on standard error.
+        cases = [("absent", NOT_FOUND, NONE_ATTACHED, None),
+                 ("refuse", NOT_OPENED, NO_PERMISSION, "libftdi: libusb_open() failed"),
+                 ("busy", NOT_OPENED, HELD, "libftdi: unable to claim usb device")]
+        path = self.make_file("track01.mp3", pattern(1000))
+        for fault, text, reason, diagnostic in cases:
+            with self.subTest(fault=fault):
+                desktop = self.desktop(fault=fault)
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                paragraphs = desktop.read_box().split("\n\n")
+                self.assertEqual((paragraphs[0], paragraphs[-1]), (text, reason))
+                self.assertEqual(len(paragraphs), 3, paragraphs)  # the hint between them
+                # Idle and usable: Transmit tries again and meets the same fault.
+                desktop.press("Button1")
+                self.assertEqual(desktop.read_box().split("\n\n")[0], text)
+                self.assertEqual(desktop.received(), b"")
+                if diagnostic:
+                    self.assertIn("zagruzchik: FT_OpenEx: " + diagnostic, desktop.stderr())
+                desktop.close()
+
+    def test_device_vanishing_mid_file(self):
+        data = pattern(100000, seed=3)
+        path = self.make_file("track01.mp3", data)
+        stream = expected_stream.stream("track01.mp3", data)
+        arrived = 268 + 50000
+        desktop = self.desktop(fault=f"vanish:{arrived}")
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        text = desktop.read_box()
+        self.assertTrue(text.startswith("FT_Write - General IO Error...\n"), text)
+        self.assertIn("(50000 of 100000 bytes reached the device)", text)
+        self.assertEqual(desktop.received(), stream[:arrived])
+        # Nothing more goes out, and the next Transmit finds no device.
+        desktop.press("Button1")
+        paragraphs = desktop.read_box().split("\n\n")
+        self.assertEqual((paragraphs[0], paragraphs[-1]), (NOT_FOUND, NONE_ATTACHED))
+        self.assertEqual(desktop.received(), stream[:arrived])
+
+    def test_stalled_device_ends_the_transfer_with_the_box(self):
+        # Left alone, the fault shows after five seconds without progress; Stop during the
+        # stall ends the data at the next write time-out, and the trailer cannot go out
+        # either. Both end with the device closed, nothing more sent, and the window Idle.
+        data = pattern(6 * BLOCK, seed=4)
+        path = self.make_file("track05.mp3", data)
+        arrived = HEADER + 2 * BLOCK + 100
+        stream = expected_stream.stream("track05.mp3", data)
+        for stop in (False, True):
+            with self.subTest(stop=stop):
+                desktop = self.desktop(fault=f"stall:{arrived}")
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                wait_for("the stall", lambda: desktop.received_size() >= arrived)
+                if stop:
+                    desktop.press("BitBtn1")
+                self.assertEqual(desktop.read_box(), stalled(2 * BLOCK + 100, len(data)))
+                self.assertEqual(desktop.received(), stream[:arrived])
+                self.assertEqual(desktop.chip_log()[-3:], ["release", "attach kernel driver", "close"])
+                # Idle: Transmit opens the device again and meets the stalled chip at once.
+                desktop.press("Button1")
+                self.assertEqual(desktop.read_box(), stalled(0, len(data)))
+                self.assertEqual(desktop.transfers_started(), 2)
+                self.assertEqual(desktop.received(), stream[:arrived])
+                desktop.close()
+
+    def test_stop_then_file_the_trailer_goes_out_while_the_dialog_is_open(self):
+        data = pattern(2 * 1024 * 1024, seed=5)
+        path = self.make_file("track06.mp3", data)
+        desktop = self.desktop(paced=True)
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        wait_for("the data to start", lambda: desktop.received_size() > HEADER + 2 * BLOCK)
+        desktop.press("BitBtn1")
+        dialog = desktop.open_file_dialog()
+        # The dialog's own loop runs on the window's thread; the transfer does not wait for it.
+        desktop.wait_transfers_ended(1)
+        self.assertIn(dialog, desktop.visible_windows())
+        received = desktop.received()
+        sent = len(received) - HEADER - len(expected_stream.TRAILER)
+        self.assertGreater(sent, 0)
+        self.assertEqual(sent % BLOCK, 0)
+        self.assertEqual(received, expected_stream.stream("track06.mp3", data[:sent], announced=len(data)))
+
+        # Cancelled, the dialog leaves the chosen file as it was: Transmit sends it again.
+        desktop.x("xdotool", "windowactivate", "--sync", dialog, "key", "Escape")
+        desktop.wait_gone(dialog)
+        self.assertEqual(desktop.name_text(), "track06.mp3")
+        desktop.press("Button1")
+        wait_for("the second transfer", lambda: desktop.transfers_started() == 2)
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(2)
+        self.assertEqual(desktop.received()[len(received):len(received) + HEADER], received[:HEADER])
+
+    def test_window_answers_during_a_block_and_during_a_stall(self):
+        # The window manager's ping, answered by the window's thread, within the bound and
+        # while the transfer still runs: a window that waited for the transfer, or for a
+        # stalled write, would answer only after the device was closed (a paced 2 MiB file
+        # takes about 23 s, a stall about 5 s).
+        data = pattern(2 * 1024 * 1024, seed=6)
+        path = self.make_file("track07.mp3", data)
+        arrived = HEADER + 3 * BLOCK + 5000
+        cases = [("a paced block", {"paced": True}, HEADER + 2 * BLOCK + 1),
+                 ("a stall", {"fault": f"stall:{arrived}"}, arrived)]
+        for what, chip, reached in cases:
+            with self.subTest(what):
+                desktop = self.desktop(**chip)
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                wait_for(what, lambda: desktop.received_size() >= reached)
+                round_trip = desktop.ping(ANSWER_WITHIN)
+                self.assertIsNotNone(round_trip, f"no answer within {ANSWER_WITHIN:.0f} s")
+                self.assertNotIn("attach kernel driver", desktop.chip_log(), "answered only after the transfer")
+                if "paced" in chip:
+                    desktop.press("BitBtn1")
+                    desktop.wait_transfers_ended(1)
+                else:
+                    self.assertEqual(desktop.read_box(), stalled(3 * BLOCK + 5000, len(data)))
+                desktop.close()
+
+
+    def test_termination_signal_ends_the_program_whatever_the_device_does(self):
+        # A logout while the converter has stalled: the transfer ends, and the box it would
+        # show does not keep the program; its text goes to standard error. A box already
+        # shown when the signal comes closes with the program.
+        data = pattern(6 * BLOCK, seed=8)
+        path = self.make_file("track08.mp3", data)
+        arrived = HEADER + 2 * BLOCK + 100
+        stream = expected_stream.stream("track08.mp3", data)
+        for fault in ("stall", "vanish"):
+            with self.subTest(fault=fault):
+                desktop = self.desktop(fault=f"{fault}:{arrived}")
+                desktop.choose_file(path)
+                desktop.press("Button1")
+                if fault == "stall":
+                    wait_for("the stall", lambda: desktop.received_size() >= arrived)
+                else:
+                    desktop.find_window("Error")
+                desktop.program.send_signal(signal.SIGTERM)
+                self.assertEqual(desktop.program.wait(60), 0)
+                self.assertEqual(desktop.received(), stream[:arrived])
+                self.assertEqual(desktop.chip_log()[-1], "close")
+                if fault == "stall":
+                    self.assertIn("zagruzchik: " + stalled(2 * BLOCK + 100, len(data)) + "\n", desktop.stderr())
+                desktop.close()
+
+    def test_a_file_argument_that_is_not_utf8_is_sent(self):
+        data = pattern(40000, seed=9)
+        path = os.path.join(os.fsencode(self.files.name), b"bad\xff.mp3")
+        with open(path, "wb") as out:
+            out.write(data)
+        desktop = self.desktop(arguments=[path])
+        # The name field shows the byte as U+FFFD; the device gets "?" for it.
+        wait_for("the name in the name field", lambda: desktop.name_text() == "bad\ufffd.mp3")
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(1)
+        self.assertEqual(desktop.received(), expected_stream.stream("bad\ufffd.mp3", data))
+
+    def test_help_version_and_unknown_options_need_no_display(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        cases = [(["--help"], 0, "Usage: zagruzchik [FILE]\n", ""),
+                 (["--version"], 0, "zagruzchik 1.", ""),
+                 (["--bogus", "x.mp3"], 1, "",
+                  "zagruzchik: Unknown option \"--bogus\"; 'zagruzchik --help' shows the usage.\n")]
+        for arguments, status, out, err in cases:
+            with self.subTest(arguments=arguments):
+                run = subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True,
+                                     stdin=subprocess.DEVNULL, timeout=60)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertTrue(run.stdout.startswith(out), run.stdout)
+                self.assertEqual(run.stdout == "", out == "")
+                self.assertEqual(run.stderr, err)
+
+    def test_status_area_follows_the_converter_and_the_uploads(self):
+        """Photographs the window idle, sending, stopped, after a success and with an error, and
+        checks that the status area changes as the emulated chip is unplugged and plugged in."""
+        data = pattern(1024 * 1024, seed=4)  # about 11 s at the line rate
+        path = self.make_file("track01.mp3", data)
+        unplugged = os.path.join(self.files.name, "unplugged")
+        os.environ["EMULATED_FTDI_UNPLUGGED"] = unplugged
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_UNPLUGGED", None)
+        desktop = self.desktop(paced=True)
+        shots = SCREENSHOTS or desktop.work
+        os.makedirs(shots, exist_ok=True)
+
+        def shot(name, area="420x300+150+70"):
+            """The window and what stands over it, as a user sees it."""
+            target = os.path.join(shots, f"status-{name}.png")
+            desktop.x("import", "-window", "root", "-crop", area, "+repage", target)
+            return target
+
+        def status_pixels():
+            """The status area's pixels, below the progress bar (bar: 40, 112, 233 x 16)."""
+            return subprocess.run(["import", "-window", desktop.window, "-crop", "290x50+40+132", "+repage", "rgb:-"],
+                                  env=desktop.env, capture_output=True, stdin=subprocess.DEVNULL).stdout
+
+        desktop.choose_file(path)
+        desktop.clear_selection()
+        attached = wait_for("a first look at the bus", status_pixels)
+        shot("idle")
+        # Unplugged and plugged in again: the status area changes and changes back.
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        shot("unplugged")
+        os.remove(unplugged)
+        wait_for("the status area to say the converter is back", lambda: status_pixels() == attached)
+
+        header = expected_stream.header("track01.mp3", len(data))
+        desktop.press("Button1")
+        wait_for("the data to flow", lambda: desktop.received_size() > len(header) + 3 * 32768)
+        shot("sending")
+        desktop.press("BitBtn1")
+        desktop.wait_transfers_ended(1)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("stopped")
+
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        wait_for("the result", lambda: status_pixels() != attached)
+        shot("sent")
+        first = len(desktop.received()) - len(header) - len(data) - len(expected_stream.TRAILER)
+        self.assertEqual(desktop.received()[first:], expected_stream.stream("track01.mp3", data))
+
+        with open(unplugged, "w"):
+            pass
+        wait_for("the status area to say the converter went", lambda: status_pixels() != attached)
+        desktop.press("Button1")
+        desktop.find_window("Error")
+        shot("error", "760x440+40+50")  # the box is wider than the window
+
+
+if __name__ == "__main__":
+    unittest.main()
