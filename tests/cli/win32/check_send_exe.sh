@@ -2,7 +2,8 @@
 # Checks a Windows build of zagruzchik-send.exe where it stands, without running it:
 #   check_send_exe.sh EXE i686|x86_64
 # a console executable of the architecture; ftd2xx.dll imported with exactly the six
-# undecorated names; no DLL besides Windows' own.
+# undecorated names and the two listing calls (which the window never imports); no DLL
+# besides Windows' own.
 set -euo pipefail
 exe=$1 arch=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -25,6 +26,6 @@ done
 grep -qx ftd2xx.dll <<<"$dlls" || fail "$exe does not import ftd2xx.dll"
 
 names=$(awk '/DLL Name: ftd2xx.dll/ {on = 1; next} /DLL Name:/ {on = 0} on && NF == 3 && $2 ~ /^[0-9]+$/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
-expected="FT_Close FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
+expected="FT_Close FT_CreateDeviceInfoList FT_GetDeviceInfoDetail FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
 [ "$names" = "$expected" ] || fail "ftd2xx.dll imports are \"$names\", expected \"$expected\""
 echo "$exe: $description; imports $names from ftd2xx.dll; other DLLs: $(grep -vx ftd2xx.dll <<<"$dlls" | tr '\n' ' ')"
