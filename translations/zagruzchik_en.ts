@@ -135,6 +135,10 @@
         <translation>Opening the converter %1…</translation>
     </message>
     <message>
+        <source>Sending %1 to the device.</source>
+        <translation>Sending %1 to the device.</translation>
+    </message>
+    <message>
         <source>Sending %1</source>
         <translation>Sending %1</translation>
     </message>

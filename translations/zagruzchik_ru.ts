@@ -135,6 +135,10 @@
         <translation>Открывается преобразователь %1…</translation>
     </message>
     <message>
+        <source>Sending %1 to the device.</source>
+        <translation>Файл %1 передаётся на устройство.</translation>
+    </message>
+    <message>
         <source>Sending %1</source>
         <translation>Передаётся %1</translation>
     </message>
