@@ -11,4 +11,4 @@ bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target zagruzchik zagruzchik-send emulated_ftdi net_wm_ping
 PYTHONDONTWRITEBYTECODE=1 python3 bench/bench.py "$build/src/qt/zagruzchik" "$build/src/cli/zagruzchik-send" \
-  "$PWD/$build/tests/support/emulated_ftdi/lib" res/Unit1.ui "$build/tests/e2e/net_wm_ping" "$@"
+  "$PWD/$build/tests/support/emulated_ftdi/lib" src/qt/Unit1.ui "$build/tests/e2e/net_wm_ping" "$@"

@@ -16,6 +16,7 @@ ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
     case TransferResult::NotStarted:
     case TransferResult::FileTooLarge:
     case TransferResult::FileChanged:
+    case TransferResult::FileFailed:
       break;
   }
   return kExitFileOrArguments;

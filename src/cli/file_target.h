@@ -23,12 +23,10 @@ class FileTarget : public UploadTarget {
   void Close() override;
 
   bool ToStandardOutput() const { return path_ == "-"; }
-  const std::filesystem::path& path() const { return path_; }
-  // True once opening, writing or closing failed.
-  bool Failed() const { return failed_; }
 
  private:
-  // Runs what on the output; an IoError it throws marks the target failed.
+  // Runs what on the output; an IoError it throws marks the target failed, and its close
+  // says nothing more.
   template <typename What>
   void Guarded(What what);
 

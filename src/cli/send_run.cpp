@@ -7,13 +7,13 @@
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
-#include "cli_window.h"
 #include "exit_status.h"
 #include "file_layer.h"
 #include "file_target.h"
 #include "name_preview.h"
 #include "printable_text.h"
 #include "progress_line.h"
+#include "run_observer.h"
 #include "stop_signals.h"
 #include "transfer.h"
 #include "upload_stream.h"
@@ -39,16 +39,15 @@ class ErrorBoxesTo {
 
 // A file error as it is said: the error's own text first, then the file it is about
 // unless the error's text or the report's context names it (name_it false), then for a
-// missing folder which one.
-std::string FileErrorText(const IoError& error, const std::string& which, bool writing, bool name_it) {
-  // A read error once the stream had begun: the error, then what the device received.
-  const auto* cut = dynamic_cast<const StreamCutByFileError*>(&error);
-  std::string text = (cut ? cut->cause() : std::string(error.what())) + ".";
+// missing folder which one, then what the device received when the stream had begun.
+std::string FileErrorText(const IoError& error, const std::string& consequence, const std::string& which,
+                          bool writing, bool name_it) {
+  std::string text = std::string(error.what()) + ".";
   if (!error.names_file() && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
   if (error.kind() == FileErrorKind::FolderNotFound) {
     text += "\nThe folder " + Quoted(PathText(PathFromUtf8(which).parent_path())) + " was not found.";
   }
-  if (cut) text += "\n" + cut->consequence() + ".";
+  if (!consequence.empty()) text += "\n" + consequence + ".";
   return text;
 }
 
@@ -65,25 +64,23 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
     device.emplace(plan.device.description);
   }
   UploadTarget& target = file_target ? static_cast<UploadTarget&>(*file_target) : *device;
-  CliWindow window(plan.names[index], report, index);
+  RunObserver observer(report, index);
   const ErrorBoxesTo boxes(report, index);
 
-  FileOutcome outcome;
-  outcome.attempted = true;
-  try {
-    const TransferResult result = RunTransfer(window, target, file, active);
-    outcome.status = ExitStatusFor(result, StopSignals::HungUp());
-  } catch (const IoError& e) {
-    const bool output_failed = file_target && file_target->Failed();
-    const std::string which = output_failed ? (file_target->ToStandardOutput() ? "standard output" : *plan.output)
-                                            : given;
+  const TransferResult result = RunTransfer(observer, target, file, plan.names[index], active);
+  const TransferEnd& end = observer.end();
+  if (end.fault) report.Error(index, end.fault->text, end.fault->status);
+  if (end.file_error) {
+    const bool output = end.file_error->in_output;
+    const std::string which = output ? (file_target->ToStandardOutput() ? "standard output" : *plan.output) : given;
     // With several files the report names the input.
-    report.Error(index, FileErrorText(e, which, output_failed, output_failed || plan.files.size() == 1), FT_OK);
-    outcome.status = kExitFileOrArguments;
+    report.Error(index,
+                 FileErrorText(end.file_error->error, end.file_error->consequence, which, output,
+                               output || plan.files.size() == 1),
+                 FT_OK);
   }
-  outcome.sent = window.position();
-  outcome.total = window.total();
-  outcome.seconds = window.Seconds();
+  FileOutcome outcome = observer.Outcome();
+  outcome.status = ExitStatusFor(result, StopSignals::HungUp());
   return outcome;
 }
 
@@ -103,7 +100,7 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
     try {
       refusal = FileRefusal(FullPath(PathFromUtf8(plan.files[i])));
     } catch (const IoError& e) {
-      refusal = FileErrorText(e, plan.files[i], false, plan.files.size() == 1);
+      refusal = FileErrorText(e, "", plan.files[i], false, plan.files.size() == 1);
     }
     if (refusal.empty()) continue;
     report.Error(i, refusal, FT_OK);

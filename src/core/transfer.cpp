@@ -46,32 +46,17 @@ void DeviceTarget::Close() {
 
 namespace {
 
+constexpr int64_t kLargestFile = 0x7FFFFFFF;
+const std::string kCheckTheDevice = " Check the device and its cable, then send the file again.";
+
 std::string IncompleteFileText(int64_t sent, int64_t length) {
   return "The device received an incomplete file: " + std::to_string(sent) + " of " + std::to_string(length) +
          " bytes, then the closing zero bytes";
 }
 
-}  // namespace
-
-StreamCutByFileError::StreamCutByFileError(const IoError& cause, int64_t sent, int64_t length)
-    : IoError(cause.kind(), cause.system_code(),
-              std::string(cause.what()) + ".\n" + IncompleteFileText(sent, length)),
-      cause_(cause.what()),
-      consequence_(IncompleteFileText(sent, length)) {}
-
-namespace {
-
-constexpr int64_t kLargestFile = 0x7FFFFFFF;
-const std::string kCheckTheDevice = " Check the device and its cable, then send the file again.";
-
 std::string TooLargeText(int64_t length) {
   return "The file is too large to send: it has " + std::to_string(length) + " bytes, and the device takes at most " +
          std::to_string(kLargestFile) + " bytes (just under 2 GiB).";
-}
-
-void ToIdle(TransferWindow& window) {
-  window.SetButtonsState(ButtonsState::Idle);
-  window.SetProgressPosition(0);
 }
 
 // Where a fault of the device met the stream: sent of length data bytes had reached it,
@@ -95,7 +80,7 @@ std::string WriteFailureText(FT_STATUS status, const FaultPoint& at) {
                                                       : "The file was not sent completely (" + std::to_string(at.sent) +
                                                             " of " + std::to_string(at.length) +
                                                             " bytes reached the device).";
-  return "FT_Write" + D2XXUnit::StatusText(status) + "\n" + what + kCheckTheDevice;
+  return "FT_Write" + D2XXUnit::DriverStatusText(status) + "\n" + what + kCheckTheDevice;
 }
 
 std::string StallText(const FaultPoint& at) {
@@ -108,46 +93,65 @@ std::string StallText(const FaultPoint& at) {
 
 class Transfer {
  public:
-  Transfer(TransferWindow& window, UploadTarget& target, const std::atomic<bool>& active, const TransferClock& now)
-      : window_(window), target_(target), active_(active), now_(now) {}
+  Transfer(TransferObserver& observer, UploadTarget& target, const std::atomic<bool>& active, const TransferClock& now)
+      : observer_(observer), target_(target), active_(active), now_(now) {}
 
-  TransferResult Run(const std::filesystem::path& path, const std::u16string& name) {
-    window_.SetButtonsState(ButtonsState::Transferring);
-    TransferResult result = TransferResult::NotStarted;
+  TransferEnd Run(const std::filesystem::path& path, const std::u16string& name) {
+    TransferEnd end;
     try {
-      file_.emplace(path);
-      stamp_ = file_->Stamp();
-      length_ = stamp_.size;
-      if (length_ > kLargestFile) {
-        Abandon();
-        D2XXUnit::ShowErrorBox(TooLargeText(length_), FT_OK);
-        return TransferResult::FileTooLarge;
-      }
-      if (!target_.Open()) {
-        Abandon();
-        return TransferResult::DeviceSetupFailed;
-      }
-      target_open_ = true;
-      result = Stream(name);
+      end.result = Attempt(path, name);
+    } catch (const IoError& error) {
+      // A file error before the stream, or the target's file failing at any point.
+      Abandon();
+      end.result = TransferResult::FileFailed;
+      end.file_error = TransferFileError{error, target_failed_, ""};
     } catch (...) {
-      // A file error before the stream (or any other error) ends the transfer with
-      // everything closed.
-      if (target_open_) CloseTarget();
       Abandon();
       throw;
     }
-    // Everything is closed and the window Idle by now.
-    if (stream_cut_) throw *stream_cut_;
-    if (read_error_) throw *read_error_;
-    return result;
+    // A read error reads as the end of the file: it is said once everything is closed.
+    if (read_error_ && !end.file_error) {
+      end.result = TransferResult::FileFailed;
+      end.file_error = TransferFileError{*read_error_, false, cut_consequence_};
+    }
+    end.fault = fault_;
+    return end;
   }
 
  private:
+  TransferResult Attempt(const std::filesystem::path& path, const std::u16string& name) {
+    file_.emplace(path);
+    stamp_ = file_->Stamp();
+    length_ = stamp_.size;
+    if (length_ > kLargestFile) {
+      Abandon();
+      fault_ = TransferFault{TooLargeText(length_), FT_OK};
+      return TransferResult::FileTooLarge;
+    }
+    if (!AtTarget([this] { return target_.Open(); })) {
+      Abandon();
+      return TransferResult::DeviceSetupFailed;
+    }
+    target_open_ = true;
+    return Stream(name);
+  }
+
+  // Runs a call of the target's: an IoError it throws is the target's file's.
+  template <typename Call>
+  auto AtTarget(Call call) -> decltype(call()) {
+    try {
+      return call();
+    } catch (const IoError&) {
+      target_failed_ = true;
+      throw;
+    }
+  }
+
   // Sends count bytes of OutBuffer and returns how many went out. A write that timed out
   // is made again with the rest while the device takes bytes. Once a stop was asked for,
   // a time-out without a byte ends the section there (the trailer follows), or in the
   // trailer itself is a stall. On a failed write or a stall (no byte for kStallLimit),
-  // closes everything, shows the box and sets failed_.
+  // closes everything, keeps the fault and sets failed_.
   uint32_t Send(uint32_t count, int64_t sent_before, bool trailer = false) {
     uint32_t done = 0;
     auto last_progress = now_();
@@ -155,7 +159,7 @@ class Transfer {
       return FaultPoint{Sent(sent_before, done), length_, trailer ? std::optional<uint32_t>(done) : std::nullopt};
     };
     do {  // once at least: an empty file's one data write has nothing to send
-      const auto [written, status] = target_.Write(OutBuffer.get() + done, count - done);
+      const auto [written, status] = AtTarget([&] { return target_.Write(OutBuffer.get() + done, count - done); });
       const uint32_t taken = std::min(written, count - done);
       done += taken;
       if (status != FT_OK) {
@@ -182,7 +186,7 @@ class Transfer {
     failed_ = result;
     CloseTarget();
     Abandon();
-    D2XXUnit::ShowErrorBox(text, status);
+    fault_ = TransferFault{text, status};
   }
 
   // Preamble, name field and size field; false when a stop cut one of them short.
@@ -222,7 +226,7 @@ class Transfer {
   TransferResult Stream(const std::u16string& name) {
     using namespace upload_stream;
     uint8_t* const out = OutBuffer.get();
-    window_.StartProgress(static_cast<uint32_t>(length_));
+    observer_.Started(static_cast<uint32_t>(length_));
 
     const bool header_sent = SendHeader(name);
     if (failed_) return *failed_;
@@ -242,8 +246,7 @@ class Transfer {
       }
       remaining -= Send(static_cast<uint32_t>(n), length_ - remaining);
       if (failed_) return *failed_;
-      window_.SetProgressPosition(static_cast<uint32_t>(length_ - remaining));
-      window_.ProcessPendingEvents();
+      observer_.Progress(static_cast<uint32_t>(length_ - remaining));
     } while (remaining > 0 && active_);
     data_started_ = false;
     const int64_t sent = length_ - remaining;
@@ -251,39 +254,38 @@ class Transfer {
     const bool file_changed = header_sent && remaining == 0 && !read_error_ && FileChangedSinceStart();
 
     std::memset(out, 0, kTrailerSize);
-    target_.PrepareTrailer();
+    AtTarget([this] { target_.PrepareTrailer(); });
     Send(kTrailerSize, sent, true);
-    // The device's failure has been shown; a read error before it is still said.
+    // The device's failure is said; a read error before it is still said.
     if (failed_) return *failed_;
 
-    ToIdle(window_);
     const std::string close_warning = CloseFileAfterStream();
     CloseTarget();
     if (read_error_) {
-      stream_cut_.emplace(*read_error_, sent, length_);
-      return TransferResult::Stopped;  // Run throws stream_cut_ instead
+      cut_consequence_ = IncompleteFileText(sent, length_);
+      return TransferResult::FileFailed;
     }
-    if (!close_warning.empty()) window_.ShowWarning(close_warning);
+    if (!close_warning.empty()) observer_.Warning(close_warning);
 
     if (file_shrank) {
-      D2XXUnit::ShowErrorBox("The file changed while it was being sent: it ended after " + std::to_string(sent) +
+      fault_ = TransferFault{"The file changed while it was being sent: it ended after " + std::to_string(sent) +
                                  " of the announced " + std::to_string(length_) +
                                  " bytes, so the device received an incomplete file. Send it again.",
-                             FT_OK);
+                             FT_OK};
       return TransferResult::FileChanged;
     }
     if (file_changed) {
-      D2XXUnit::ShowErrorBox("The file changed while it was being sent: its size or time of modification is not "
+      fault_ = TransferFault{"The file changed while it was being sent: its size or time of modification is not "
                              "what it was when the upload began, so the " + std::to_string(sent) +
                                  " bytes the device received may not match the file. Send it again.",
-                             FT_OK);
+                             FT_OK};
       return TransferResult::FileChanged;
     }
     return !header_sent || remaining > 0 ? TransferResult::Stopped : TransferResult::Completed;
   }
 
   // The stream is complete: a failing close of the input loses nothing. Returns the
-  // warning to show once the device is closed too, or "".
+  // warning to give once the device is closed too, or "".
   std::string CloseFileAfterStream() {
     std::string warning;
     try {
@@ -295,41 +297,50 @@ class Transfer {
     return warning;
   }
 
+  // Closes what is still open, quietly.
   void Abandon() {
+    if (target_open_) CloseTarget();
     file_.reset();
-    ToIdle(window_);
   }
 
   void CloseTarget() {
     target_open_ = false;
-    target_.Close();
+    AtTarget([this] { target_.Close(); });
   }
 
-  TransferWindow& window_;
+  TransferObserver& observer_;
   UploadTarget& target_;
   const std::atomic<bool>& active_;
   const TransferClock& now_;
   std::optional<TransferResult> failed_;
+  std::optional<TransferFault> fault_;
   // The one staging buffer of every write: a block of the file, or a section of the stream.
   std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;
   FileStamp stamp_;
   int64_t length_ = 0;
-  // A read error, thrown once everything is closed: as it is when the device failed after it,
-  // as stream_cut_ when the closing zero bytes went out.
+  // A read error, said once everything is closed; with what the device received when the
+  // closing zero bytes went out after it.
   std::optional<IoError> read_error_;
-  std::optional<StreamCutByFileError> stream_cut_;
+  std::string cut_consequence_;
   bool data_started_ = false;
   bool target_open_ = false;
+  bool target_failed_ = false;
 };
 
 }  // namespace
 
-TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
-                           const std::atomic<bool>& transfer_active, const TransferClock& now) {
-  const std::u16string name = window.NameText();
+std::string TransferFileError::Text() const {
+  return std::string(error.what()) + (consequence.empty() ? "" : ".\n" + consequence);
+}
+
+TransferResult RunTransfer(TransferObserver& observer, UploadTarget& target, const std::filesystem::path& file,
+                           const std::u16string& name, const std::atomic<bool>& transfer_active,
+                           const TransferClock& now) {
   if (name.empty()) return TransferResult::NotStarted;
-  return Transfer(window, target, transfer_active, now).Run(file, name);
+  const TransferEnd end = Transfer(observer, target, transfer_active, now).Run(file, name);
+  observer.Ended(end);
+  return end.result;
 }
 
 std::string FileRefusal(const std::filesystem::path& file) {

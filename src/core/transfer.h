@@ -1,5 +1,5 @@
 // The transfer procedure: what Transmit does. Sends one file as the upload stream to a
-// target, drives the window through TransferWindow, honours a stop between blocks.
+// target, tells an observer what happens, honours a stop between blocks.
 #pragma once
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "file_layer.h"
@@ -19,25 +20,6 @@ inline constexpr uint32_t kLineBaudRate = 921600;
 inline constexpr uint32_t kStreamWriteTimeoutMs = 500;
 // A write that gets no byte out for this long is a device fault.
 inline constexpr std::chrono::milliseconds kStallLimit{5000};
-
-enum class ButtonsState { Idle, Transferring };
-
-// What the transfer needs of a window.
-class TransferWindow {
- public:
-  virtual ~TransferWindow() = default;
-  // The name field's text.
-  virtual std::u16string NameText() = 0;
-  // Idle: Transmit and File enabled, Stop disabled. Transferring: the reverse.
-  virtual void SetButtonsState(ButtonsState state) = 0;
-  // Shows the progress bar with the range 0..maximum and the position 0.
-  virtual void StartProgress(uint32_t maximum) = 0;
-  virtual void SetProgressPosition(uint32_t position) = 0;
-  // Handles every pending event (clicks, keys, paints) and returns when none is left.
-  virtual void ProcessPendingEvents() = 0;
-  // Tells the user of a problem that did not keep the file from being sent.
-  virtual void ShowWarning(const std::string& text) = 0;
-};
 
 struct WriteResult {
   uint32_t written = 0;
@@ -86,42 +68,71 @@ enum class TransferResult {
   NotStarted,         // empty name field
   Completed,          // the whole file and the trailer went out
   Stopped,            // Stop or a click on the window ended the data early; trailer sent
-  DeviceSetupFailed,  // nothing was sent
+  DeviceSetupFailed,  // nothing was sent; the device link's box has said why
   FileTooLarge,       // 2 GiB or more; nothing was opened on the device
   WriteFailed,        // a write failed; the stream was cut there
   DeviceStalled,      // the device took no byte for kStallLimit (or, after a stop, for a
                       // time-out); the stream was cut there
   FileChanged,        // the file ended before its announced length, or its size or time of
                       // modification changed while it was sent; trailer sent
+  FileFailed,         // a file error: the file (or the target's file) could not be opened,
+                      // read or written; everything was closed
 };
 
-// A file error met once the stream had begun (a read that failed): the data stopped there,
-// the closing zero bytes went out, and the file and the target were closed. what(): the
-// file error's own text, a full stop, then a line that says how much reached the device.
-class StreamCutByFileError : public IoError {
+// What the transfer says of a fault that is not a file error: the device box's text, and
+// the driver's status it is about (a failed write's), or FT_OK (a stall, a file too large
+// or changed).
+struct TransferFault {
+  std::string text;
+  FT_STATUS status = FT_OK;
+};
+
+// The file error that ended a transfer.
+struct TransferFileError {
+  IoError error;
+  bool in_output = false;  // the target's file (--output's), not the file being sent
+  // Once the stream had begun and its closing zero bytes went out, what the device got:
+  // "The device received an incomplete file: 40000 of 100000 bytes, then the closing zero
+  // bytes"; else "".
+  std::string consequence;
+  // The error's text, a full stop and the consequence on a line of its own when there is one.
+  std::string Text() const;
+};
+
+// How a transfer ended: the one report of what went wrong besides the device link's own
+// boxes (which its operations show as they fail, with the driver's status).
+struct TransferEnd {
+  TransferResult result = TransferResult::NotStarted;
+  std::optional<TransferFault> fault;
+  std::optional<TransferFileError> file_error;  // with result FileFailed
+};
+
+// What a transfer tells while it runs, on the thread that runs it: the window, the
+// command line's progress line or a report follow it.
+class TransferObserver {
  public:
-  StreamCutByFileError(const IoError& cause, int64_t sent, int64_t length);
-  // "I/O error 5 (Input/output error)"
-  const std::string& cause() const { return cause_; }
-  // "The device received an incomplete file: 40000 of 100000 bytes, then the closing zero bytes"
-  const std::string& consequence() const { return consequence_; }
-
- private:
-  std::string cause_;
-  std::string consequence_;
+  virtual ~TransferObserver() = default;
+  // The stream starts: the size field announces length bytes.
+  virtual void Started(uint32_t length) = 0;
+  // sent data bytes have reached the target; after every block.
+  virtual void Progress(uint32_t sent) = 0;
+  // A problem that did not keep the file from being sent.
+  virtual void Warning(const std::string& text) = 0;
+  // The transfer has ended, with the file and the target closed.
+  virtual void Ended(const TransferEnd& end) = 0;
 };
 
-// Runs one transfer of file to target. transfer_active: the caller sets it before the
-// call; Stop clears it, and the data loop ends after the block being written (a transfer
-// whose flag is already clear when its data would start sends no data block). Device,
-// write and size problems, and a file that changed, are shown through the device link's
-// error box. A file error (IoError) is thrown after the file and the target have been
-// closed and the window set to Idle with the progress bar at 0: before the stream, with
-// nothing opened on the target; once the stream has begun, as StreamCutByFileError after
-// the closing zero bytes. now: the clock that measures a stall.
+// Sends file to target under name (the name field's text), and returns end's result. The
+// observer is told of the stream's start, its progress and warnings, and always last of the
+// end; for an empty name nothing at all is done or told (NotStarted). transfer_active: the
+// caller sets it before the call; Stop clears it, and the data loop ends after the block
+// being written (a transfer whose flag is already clear when its data would start sends no
+// data block). A file error ends the transfer with the file and the target closed: before
+// the stream with nothing opened on the target, once the stream has begun after the closing
+// zero bytes. now: the clock that measures a stall.
 using TransferClock = std::function<std::chrono::steady_clock::time_point()>;
-TransferResult RunTransfer(TransferWindow& window, UploadTarget& target, const std::filesystem::path& file,
-                           const std::atomic<bool>& transfer_active,
+TransferResult RunTransfer(TransferObserver& observer, UploadTarget& target, const std::filesystem::path& file,
+                           const std::u16string& name, const std::atomic<bool>& transfer_active,
                            const TransferClock& now = std::chrono::steady_clock::now);
 
 // What the transfer checks of a file before it opens the target, for a caller that checks

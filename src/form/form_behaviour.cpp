@@ -5,48 +5,39 @@
 #include "D2XXUnit.h"
 #include "chosen_file.h"
 
-// The transfer's window on the worker thread: what it shows is posted to the window's
-// thread, in order; nothing waits for the window.
-class FormBehaviour::WorkerWindow : public TransferWindow {
+// What the transfer tells on the worker thread, posted to the window's thread in order;
+// nothing waits for the window.
+class FormBehaviour::WorkerReports : public TransferObserver {
  public:
-  WorkerWindow(FormBehaviour& form, std::u16string name) : form_(form), name_(std::move(name)) {}
+  explicit WorkerReports(FormBehaviour& form) : form_(form) {}
 
-  std::u16string NameText() override { return name_; }
-  // Transmit has set Transferring already; Idle comes at the end.
-  void SetButtonsState(ButtonsState state) override {
-    if (state == ButtonsState::Idle) Post([](FormView& view) { view.SetButtonsState(ButtonsState::Idle); });
-  }
   // Not after a Stop during the device's set-up, which hid the bar.
-  void StartProgress(uint32_t maximum) override {
-    FormBehaviour& form = form_;
-    Post([&form, maximum](FormView& view) {
-      if (form.TransferActive) view.StartProgress(maximum);
-      form.status_.ProgressStarted(maximum);
+  void Started(uint32_t length) override {
+    Post([length](FormBehaviour& form) {
+      if (form.TransferActive) form.view_.StartProgress(length);
+      form.status_area_.ProgressStarted(length);
     });
   }
-  void SetProgressPosition(uint32_t position) override {
-    FormBehaviour& form = form_;
-    Post([&form, position](FormView& view) {
-      view.SetProgressPosition(position);
-      // At its end the transfer puts the bar back to 0; the status keeps what was sent.
-      if (position > 0) form.status_.Progress(position);
+  void Progress(uint32_t sent) override {
+    Post([sent](FormBehaviour& form) {
+      form.view_.SetProgressPosition(sent);
+      form.status_area_.Progress(sent);
     });
   }
-  // The window's events are handled on its own thread all along.
-  void ProcessPendingEvents() override {}
-  void ShowWarning(const std::string& text) override {
-    FormBehaviour& form = form_;
-    form.view_.Post([&form, text] { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
+  void Warning(const std::string& text) override {
+    Post([text](FormBehaviour& form) { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
+  }
+  void Ended(const TransferEnd& end) override {
+    Post([end](FormBehaviour& form) { form.Ended(end, ""); });
   }
 
  private:
-  void Post(std::function<void(FormView&)> show) {
-    FormView& view = form_.view_;
-    view.Post([&view, show = std::move(show)] { show(view); });
+  void Post(std::function<void(FormBehaviour&)> task) {
+    FormBehaviour& form = form_;
+    form.view_.Post([&form, task = std::move(task)] { task(form); });
   }
 
   FormBehaviour& form_;
-  std::u16string name_;
 };
 
 FormBehaviour::FormBehaviour(FormView& view) : view_(view) {
@@ -86,38 +77,38 @@ void FormBehaviour::Transmit() {
     running_ = true;
     TransferActive = true;
     view_.SetButtonsState(ButtonsState::Transferring);
-    status_.TransferStarted(name);
+    status_area_.TransferStarted(name);
     worker_ = std::thread(&FormBehaviour::Work, this, std::move(name), ChosenFilePath);
   });
 }
 
 void FormBehaviour::Work(std::u16string name, std::filesystem::path file) {
-  WorkerWindow window(*this, std::move(name));
+  WorkerReports reports(*this);
   DeviceTarget device;
-  TransferResult result = TransferResult::NotStarted;
-  std::optional<FileErrorKind> file_error;
-  std::string error;
   try {
-    result = RunTransfer(window, device, file, TransferActive);
-  } catch (const IoError& e) {
-    // A file error: the file and the device are closed, the window Idle.
-    file_error = e.kind();
-    error = e.what();
+    RunTransfer(reports, device, file, name, TransferActive);
   } catch (const std::exception& e) {
-    error = e.what();
+    // Anything but the transfer's own end, which its report carries.
+    view_.Post([this, error = std::string(e.what())] { Ended(TransferEnd(), error); });
   }
-  view_.Post([this, result, file_error, error] { Ended(result, file_error, error); });
 }
 
-void FormBehaviour::Ended(TransferResult result, std::optional<FileErrorKind> file_error, const std::string& error) {
+void FormBehaviour::Ended(const TransferEnd& end, const std::string& error) {
   // The session's end may have waited for the worker already.
   if (worker_.joinable()) worker_.join();
   running_ = false;
-  if (file_error)
-    status_.TransferFailed(*file_error);
-  else
-    status_.TransferEnded(error.empty() ? result : TransferResult::NotStarted);
-  if (!error.empty()) QueueBox([this, error] { view_.ShowDefaultErrorBox(error); });
+  view_.SetButtonsState(ButtonsState::Idle);
+  view_.SetProgressPosition(0);
+  if (end.file_error) {
+    status_area_.TransferFailed(end.file_error->error.kind());
+  } else {
+    status_area_.TransferEnded(end.result);
+  }
+  if (end.fault) {
+    QueueBox([this, fault = *end.fault] { view_.ShowDeviceErrorBox(fault.text, fault.status); });
+  }
+  const std::string box = end.file_error ? end.file_error->Text() : error;
+  if (!box.empty()) QueueBox([this, box] { view_.ShowDefaultErrorBox(box); });
   CloseIfPending();
 }
 
@@ -157,15 +148,15 @@ void FormBehaviour::Choose(const std::filesystem::path& chosen) {
   } catch (const IoError& error) {
     problem = ChosenFileProblemText(PathText(chosen), error.kind());
   }
-  status_.FileChosen(view_.NameText(), problem);
+  status_area_.FileChosen(view_.NameText(), problem);
 }
 
 void FormBehaviour::NameEdited() {
-  Guarded([this] { status_.NameEdited(view_.NameText()); });
+  Guarded([this] { status_area_.NameEdited(view_.NameText()); });
 }
 
 void FormBehaviour::PresenceChanged(Presence presence) {
-  Guarded([this, presence] { status_.PresenceChanged(presence); });
+  Guarded([this, presence] { status_area_.PresenceChanged(presence); });
 }
 
 void FormBehaviour::SurfaceClick() {

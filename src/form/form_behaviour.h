@@ -1,6 +1,6 @@
 // What the main window does, the same for every toolkit: Transmit with its running and
 // close-pending state, Stop, the click on the window's surface, File, closing, and what
-// the status area says (FormStatus, fed on the window's thread). Each
+// the status area says (StatusAreaLogic, fed on the window's thread). Each
 // handler runs guarded: an error that escapes it goes to the default error box, and the
 // window goes on.
 //
@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "file_layer.h"
-#include "form_status.h"
+#include "status_area_logic.h"
 #include "form_view.h"
 
 class FormBehaviour {
@@ -70,22 +70,22 @@ class FormBehaviour {
   std::filesystem::path ChosenFilePath;
 
  private:
-  class WorkerWindow;
+  class WorkerReports;
 
   template <typename Handler>
   void Guarded(Handler handler);
   // On the worker thread.
   void Work(std::u16string name, std::filesystem::path file);
-  // On the window's thread, once the worker is done: how the transfer ended; file_error and
-  // error: a file error's kind and text, or nothing.
-  void Ended(TransferResult result, std::optional<FileErrorKind> file_error, const std::string& error);
+  // On the window's thread, once the worker is done: how the transfer ended, or the text of
+  // an error that escaped it.
+  void Ended(const TransferEnd& end, const std::string& error);
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();
   void Choose(const std::filesystem::path& chosen);
 
   FormView& view_;
-  FormStatus status_{view_};
+  StatusAreaLogic status_area_{view_};
   std::thread worker_;
   bool running_ = false;
   bool close_pending_ = false;

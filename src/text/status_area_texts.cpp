@@ -48,7 +48,9 @@ std::string ResultText(const TransferOutcome& o) {
     return Fill(Tr("Status", "Not sent: %1"), {FileErrorSummary(*o.file_error)});
   }
   switch (o.result) {
-    case TransferResult::NotStarted: return "";
+    case TransferResult::NotStarted:
+    case TransferResult::FileFailed:  // said by file_error above
+      return "";
     case TransferResult::Completed:
       return Fill(Tr("Status", "Sent %1: %2 bytes in %3"),
                   {Guillemets(o.field), Bytes(o.sent), progress_text::Elapsed(o.seconds)});

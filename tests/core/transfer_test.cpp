@@ -25,27 +25,38 @@ namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kBlock = 32768;
 
-class FakeWindow : public TransferWindow {
+// The buttons of a window, which the form behaviour sets as a transfer starts and ends.
+enum class ButtonsState { Idle, Transferring };
+
+// A window as the form behaviour keeps it from what the transfer tells: the bar from the
+// stream's start and progress, Idle with the bar at 0 at the end. on_events runs after each
+// block's progress, as the user would act there.
+class FakeWindow : public TransferObserver {
  public:
-  std::u16string NameText() override { return name; }
-  void SetButtonsState(ButtonsState state) override {
-    buttons = state;
-    button_history.push_back(state);
-  }
-  void StartProgress(uint32_t max) override {
+  void Started(uint32_t max) override {
     maximum = max;
     position = 0;
     progress_starts++;
   }
-  void SetProgressPosition(uint32_t value) override {
-    position = value;
-    positions.push_back(value);
-  }
-  void ProcessPendingEvents() override {
+  void Progress(uint32_t value) override {
+    SetProgressPosition(value);
     ++event_passes;
     if (on_events) on_events(event_passes);
   }
-  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+  void Ended(const TransferEnd& ended) override {
+    end = ended;
+    SetButtonsState(ButtonsState::Idle);
+    SetProgressPosition(0);
+  }
+  void SetButtonsState(ButtonsState state) {
+    buttons = state;
+    button_history.push_back(state);
+  }
+  void SetProgressPosition(uint32_t value) {
+    position = value;
+    positions.push_back(value);
+  }
 
   std::u16string name = u"track01.mp3";
   ButtonsState buttons = ButtonsState::Idle;
@@ -57,6 +68,7 @@ class FakeWindow : public TransferWindow {
   int event_passes = 0;
   std::function<void(int pass)> on_events;
   std::vector<std::string> warnings;
+  TransferEnd end;
 };
 
 class TransferTest : public ::testing::Test {
@@ -68,7 +80,14 @@ class TransferTest : public ::testing::Test {
   }
   void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
 
-  TransferResult Run(UploadTarget& target) { return RunTransfer(window, target, ChosenFilePath, TransferActive); }
+  // As Transmit runs it: the buttons Transferring for a name, the transfer's faults shown in
+  // boxes as the device link's are.
+  TransferResult Run(UploadTarget& target, const TransferClock& now = std::chrono::steady_clock::now) {
+    if (!window.name.empty()) window.SetButtonsState(ButtonsState::Transferring);
+    const TransferResult result = RunTransfer(window, target, ChosenFilePath, window.name, TransferActive, now);
+    if (window.end.fault) boxes.push_back(window.end.fault->text);
+    return result;
+  }
   TransferResult Run() {
     DeviceTarget device;
     return Run(device);
@@ -290,7 +309,7 @@ class StallTest : public TransferTest {
   }
   TransferResult RunWithClock() {
     DeviceTarget device;
-    return RunTransfer(window, device, ChosenFilePath, TransferActive, [this] { return now; });
+    return Run(device, [this] { return now; });
   }
 
   Bytes data;
@@ -399,15 +418,16 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
 #endif
     std::optional<TransferResult> result;
     std::string text;
-    try {
-      result = RunWithClock();
-      if (!boxes.empty()) text = boxes.front();
-    } catch (const IoError& error) {
-      text = error.what();
-      EXPECT_NE(dynamic_cast<const StreamCutByFileError*>(&error), nullptr);
-      EXPECT_EQ(error.kind(), FileErrorKind::Other);
-      EXPECT_EQ(error.system_code(), EIO);
+    const TransferResult ended = RunWithClock();
+    if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
+      text = file_error->Text();
+      EXPECT_FALSE(file_error->consequence.empty());
+      EXPECT_EQ(file_error->error.kind(), FileErrorKind::Other);
+      EXPECT_EQ(file_error->error.system_code(), EIO);
       EXPECT_TRUE(boxes.empty());
+    } else {
+      result = ended;
+      if (!boxes.empty()) text = boxes.front();
     }
 
     EXPECT_EQ(result, c.result);
@@ -438,12 +458,12 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
     SetUp();
     window = FakeWindow();
     ChosenFilePath = c.path;
-    try {
-      Run();
-      ADD_FAILURE() << "no IoError";
-    } catch (const IoError& error) {
-      EXPECT_EQ(error.kind(), c.kind);
-      EXPECT_EQ(std::string(error.what()), c.text);
+    Run();
+    if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
+      EXPECT_EQ(file_error->error.kind(), c.kind);
+      EXPECT_EQ(std::string(file_error->error.what()), c.text);
+    } else {
+      ADD_FAILURE() << "no file error";
     }
     EXPECT_TRUE(fake::calls.empty());
     EXPECT_EQ(window.buttons, ButtonsState::Idle);
@@ -564,7 +584,8 @@ class UnopenableTarget : public UploadTarget {
 TEST_F(TransferTest, TargetThatCannotBeOpenedLeavesTheWindowIdle) {
   Choose(10);
   UnopenableTarget target;
-  EXPECT_THROW(Run(target), IoError);
+  EXPECT_EQ(Run(target), TransferResult::FileFailed);
+  EXPECT_TRUE(window.end.file_error && window.end.file_error->in_output);
   EXPECT_EQ(target.closes, 0);
   EXPECT_EQ(window.buttons, ButtonsState::Idle);
   EXPECT_EQ(Run(), TransferResult::Completed);  // and Transmit works again

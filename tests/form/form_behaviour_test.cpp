@@ -45,7 +45,7 @@ class FakeView : public FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
   void ShowWarning(const std::string& text) override { Box("warning: " + text); }
-  void SetStatusText(const std::string& text) override { status.push_back(text); }
+  void SetStatusAreaText(const std::string& text) override { status.push_back(text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
@@ -433,10 +433,10 @@ TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
   EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
 }
 
-TEST(FormStatus, ProgressFromTheClock) {
+TEST(StatusAreaLogic, ProgressFromTheClock) {
   FakeView view;
   double now = 100;
-  FormStatus status(view, [&now] { return now; });
+  StatusAreaLogic status(view, [&now] { return now; });
   status.TransferStarted(u"Песня длинная.mp3");
   status.ProgressStarted(4 << 20);
   now += 10;

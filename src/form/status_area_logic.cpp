@@ -1,4 +1,4 @@
-#include "form_status.h"
+#include "status_area_logic.h"
 
 #include <chrono>
 
@@ -7,13 +7,13 @@
 #include "progress_text.h"
 #include "translation.h"
 
-double FormStatus::SteadySeconds() {
+double StatusAreaLogic::SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-FormStatus::FormStatus(FormView& view, Clock clock) : view_(view), clock_(std::move(clock)) {}
+StatusAreaLogic::StatusAreaLogic(FormView& view, Clock clock) : view_(view), clock_(std::move(clock)) {}
 
-void FormStatus::NameEdited(const std::u16string& name) {
+void StatusAreaLogic::NameEdited(const std::u16string& name) {
   name_ = name;
   // The name field stays editable during an upload; what is sent was read at its start.
   if (phase_ == Phase::Opening || phase_ == Phase::Sending) return;
@@ -21,18 +21,18 @@ void FormStatus::NameEdited(const std::u16string& name) {
   Show();
 }
 
-void FormStatus::FileChosen(const std::u16string& name, const std::string& problem) {
+void StatusAreaLogic::FileChosen(const std::u16string& name, const std::string& problem) {
   phase_ = Phase::Idle;
   problem_ = problem;
   NameEdited(name);
 }
 
-void FormStatus::PresenceChanged(Presence presence) {
+void StatusAreaLogic::PresenceChanged(Presence presence) {
   presence_ = presence;
   if (phase_ == Phase::Idle) Show();
 }
 
-void FormStatus::TransferStarted(const std::u16string& name) {
+void StatusAreaLogic::TransferStarted(const std::u16string& name) {
   name_ = name;
   problem_.clear();
   outcome_ = TransferOutcome();
@@ -42,7 +42,7 @@ void FormStatus::TransferStarted(const std::u16string& name) {
   Show();
 }
 
-void FormStatus::ProgressStarted(uint64_t total) {
+void StatusAreaLogic::ProgressStarted(uint64_t total) {
   outcome_.total = total;
   outcome_.data_started = true;
   started_ = clock_();
@@ -50,25 +50,25 @@ void FormStatus::ProgressStarted(uint64_t total) {
   Show();
 }
 
-void FormStatus::Progress(uint64_t sent) {
+void StatusAreaLogic::Progress(uint64_t sent) {
   outcome_.sent = sent;
   Show();
 }
 
-void FormStatus::TransferEnded(TransferResult result) {
+void StatusAreaLogic::TransferEnded(TransferResult result) {
   outcome_.result = result;
   outcome_.seconds = clock_() - started_;
   phase_ = ResultText(outcome_).empty() ? Phase::Idle : Phase::Result;
   Show();
 }
 
-void FormStatus::TransferFailed(FileErrorKind kind) {
+void StatusAreaLogic::TransferFailed(FileErrorKind kind) {
   outcome_.file_error = kind;
   phase_ = Phase::Result;
   Show();
 }
 
-void FormStatus::Show() {
+void StatusAreaLogic::Show() {
   std::string text;
   switch (phase_) {
     case Phase::Idle: {
@@ -91,5 +91,5 @@ void FormStatus::Show() {
   if (anything_shown_ && text == shown_) return;
   anything_shown_ = true;
   shown_ = text;
-  view_.SetStatusText(text);
+  view_.SetStatusAreaText(text);
 }
