@@ -73,6 +73,17 @@ class Form1Test : public ::testing::Test {
     return data;
   }
 
+  // The stream of data cut after a whole block, then the trailer: a stop's.
+  void ExpectStoppedStream(const Bytes& data) const {
+    const Bytes captured = Captured();
+    ASSERT_GT(captured.size(), kHeader + 16384);
+    const size_t sent = captured.size() - kHeader - 16384;
+    EXPECT_EQ(sent % kBlock, 0u);
+    EXPECT_LT(sent, data.size());
+    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
+                                         static_cast<uint32_t>(data.size())));
+  }
+
   static bool Idle(Program& program) {
     return program.Enabled(IDC_BUTTON1) && program.Enabled(IDC_BUTTON2) && !program.Enabled(IDC_BITBTN1);
   }
@@ -225,13 +236,7 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
     EXPECT_FALSE(program.Enabled(IDC_BUTTON1));
     program.Click(IDC_BITBTN1);
     ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
-    const Bytes captured = Captured();
-    ASSERT_GT(captured.size(), kHeader + 16384);
-    const size_t sent = captured.size() - kHeader - 16384;
-    EXPECT_EQ(sent % kBlock, 0u);
-    EXPECT_LT(sent, data.size());
-    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
-                                         static_cast<uint32_t>(data.size())));
+    ExpectStoppedStream(data);
     EXPECT_TRUE(WaitFor([&] { return Idle(program); }));
     EXPECT_FALSE(IsWindowVisible(program.Control(IDC_PROGRESSBAR1)));
   }
@@ -308,13 +313,7 @@ TEST_F(Form1Test, SessionEndWaitsForTheTrailer) {
   EXPECT_FALSE(program.Enabled(IDC_BUTTON1));
   answer(WM_ENDSESSION, TRUE);
   EXPECT_TRUE(DeviceClosed());
-  const Bytes captured = Captured();
-  ASSERT_GT(captured.size(), kHeader + 16384);
-  const size_t sent = captured.size() - kHeader - 16384;
-  EXPECT_EQ(sent % kBlock, 0u);
-  EXPECT_LT(sent, data.size());
-  EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
-                                       static_cast<uint32_t>(data.size())));
+  ExpectStoppedStream(data);
   PostMessageW(form, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20s), 0u);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line_argument.h"
 #include "converter_board.h"
 #include "exit_status.h"
 #include "forwarded_stops.h"
@@ -19,25 +20,6 @@
 
 namespace {
 
-// One argument on a command line as the C runtime splits it again: in double quotes (which
-// also keeps it from the wildcard expansion), with its quotes and the backslashes before
-// them escaped.
-std::wstring Quoted(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(2 * backslashes, L'\\');
-  return quoted + L"\"";
-}
-
 // The command line of the process that sends the run's files to one converter: this
 // program with that converter's --serial. The names and files were checked here already.
 std::wstring ChildCommandLine(const std::wstring& program, const RunPlan& plan, const std::string& serial) {
@@ -46,8 +28,8 @@ std::wstring ChildCommandLine(const std::wstring& program, const RunPlan& plan, 
   if (plan.files.size() == 1) arguments.push_back("--name=" + Utf16ToUtf8(plan.names[0]));
   arguments.push_back("--");
   arguments.insert(arguments.end(), plan.files.begin(), plan.files.end());
-  std::wstring line = Quoted(program);
-  for (const std::string& argument : arguments) line += L" " + Quoted(WideText(argument));
+  std::wstring line = CommandLineArgument(program);
+  for (const std::string& argument : arguments) line += L" " + CommandLineArgument(WideText(argument));
   return line;
 }
 
