@@ -24,7 +24,7 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kBlock = 32768;
+using expected::kBlock;
 constexpr size_t kFirstDataWrite = 3;
 
 class FakeView : public FormView {
