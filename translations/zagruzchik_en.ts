@@ -75,10 +75,6 @@
         <translation>&apos;zagruzchik-send --list&apos; shows the serial numbers of those attached.</translation>
     </message>
     <message>
-        <source>If its converter has another USB description, give that one with --description.</source>
-        <translation>If its converter has another USB description, give that one with --description.</translation>
-    </message>
-    <message>
         <source>The device is there but could not be opened: another program may hold it. End that program, then send again.</source>
         <translation>The device is there but could not be opened: another program may hold it. End that program, then send again.</translation>
     </message>
@@ -137,6 +133,10 @@
     <message>
         <source>Opening the converter %1…</source>
         <translation>Opening the converter %1…</translation>
+    </message>
+    <message>
+        <source>Sending %1 to the device.</source>
+        <translation>Sending %1 to the device.</translation>
     </message>
     <message>
         <source>Sending %1</source>

@@ -75,10 +75,6 @@
         <translation>Серийные номера подключённых показывает «zagruzchik-send --list».</translation>
     </message>
     <message>
-        <source>If its converter has another USB description, give that one with --description.</source>
-        <translation>Если у его преобразователя другое описание USB, укажите его в --description.</translation>
-    </message>
-    <message>
         <source>The device is there but could not be opened: another program may hold it. End that program, then send again.</source>
         <translation>Устройство подключено, но открыть его не удалось: его, возможно, заняла другая программа. Завершите её, затем отправьте снова.</translation>
     </message>
@@ -137,6 +133,10 @@
     <message>
         <source>Opening the converter %1…</source>
         <translation>Открывается преобразователь %1…</translation>
+    </message>
+    <message>
+        <source>Sending %1 to the device.</source>
+        <translation>Файл %1 передаётся на устройство.</translation>
     </message>
     <message>
         <source>Sending %1</source>

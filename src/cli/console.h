@@ -18,3 +18,6 @@ int WriteStandardOutput(const std::string& text);
 // terminal line; and what erases that one, leaving the cursor at the line's start.
 std::string RedrawLine(const std::string& line, size_t previous_width);
 std::string EraseLine(size_t previous_width);
+// Erases the last lines written to standard error's terminal, whole lines each, and leaves
+// the cursor where the first of them began.
+void EraseLinesAbove(int lines);

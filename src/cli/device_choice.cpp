@@ -1,6 +1,7 @@
 #include "device_choice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -9,8 +10,16 @@
 
 namespace {
 
+// Where the converter is, as the finder tells it: "at bus 1 address 9" (libusb), "at location
+// 0x1234" (the vendor driver), or, for one the vendor driver tells nothing of, who has it.
 std::string Where(const AttachedDevice& device) {
-  return "bus " + std::to_string(device.bus) + " address " + std::to_string(device.address);
+  if (device.bus != 0) return "at bus " + std::to_string(device.bus) + " address " + std::to_string(device.address);
+  if (device.location != 0) {
+    char location[32];
+    std::snprintf(location, sizeof location, "at location 0x%04X", static_cast<unsigned>(device.location));
+    return location;
+  }
+  return device.access == DeviceAccess::InUse ? "that another program holds" : "of unknown place";
 }
 
 DeviceChoice Refused(std::string text) {
@@ -32,7 +41,7 @@ std::vector<AttachedDevice> WithDescription(const std::vector<AttachedDevice>& d
 std::string SerialList(const std::vector<AttachedDevice>& devices) {
   std::string list;
   for (const AttachedDevice& device : devices) {
-    list += (list.empty() ? "" : ", ") + (device.serial.empty() ? "one without a serial number at " + Where(device)
+    list += (list.empty() ? "" : ", ") + (device.serial.empty() ? "one without a serial number " + Where(device)
                                                                 : Printable(device.serial));
   }
   return list;
@@ -66,7 +75,7 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
 // Why a converter whose description could not be read gets nothing from --all.
 MissedDevice Missed(const AttachedDevice& device, const std::string& description) {
   MissedDevice missed;
-  missed.name = "the converter at " + Where(device);
+  missed.name = "the converter " + Where(device);
   const bool denied = device.access == DeviceAccess::NoPermission;
   missed.reason = "--all: " + missed.name + " gets nothing: " +
                   (denied ? "this user may not open it" : "it cannot be opened (" + AccessText(device) + ")") +
@@ -116,7 +125,7 @@ DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
              : "Unplug all but one of them.";
   for (const AttachedDevice& device : matching) {
     if (device.serial.empty()) {
-      return Refused("--all: the converter at " + Where(device) +
+      return Refused("--all: the converter " + Where(device) +
                      " has no serial number, so it cannot be opened on its own.\n" +
                      (others ? "Unplug it, or give the serial numbers of the others with --serial."
                              : "Unplug all but one of them."));

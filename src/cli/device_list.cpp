@@ -54,6 +54,36 @@ const char* AccessKeyword(DeviceAccess access) {
   return "error";
 }
 
+// Where a device is plugged in, as the first column shows it: bus and address, else the
+// vendor driver's location ID, else "-".
+std::string PlaceText(const AttachedDevice& device) {
+  char text[32];
+  if (device.bus != 0) {
+    std::snprintf(text, sizeof text, "%03d %03d", device.bus, device.address);
+  } else if (device.location != 0) {
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(device.location));
+  } else {
+    return "-";
+  }
+  return text;
+}
+
+std::string IdsText(const AttachedDevice& device) {
+  if (device.vendor_id == 0 && device.product_id == 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%04x:%04x", device.vendor_id, device.product_id);
+  return text;
+}
+
+// A number the finder did not tell (0) is null.
+std::string JsonNumber(int number) { return number == 0 ? "null" : std::to_string(number); }
+
+std::string JsonId(uint16_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "\"%04x\"", id);
+  return id == 0 ? "null" : text;
+}
+
 }  // namespace
 
 std::string TooLongToGive(const std::string& what, const std::string& text, uint32_t buffer) {
@@ -78,14 +108,19 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     return "No FTDI device is attached.\n"
            "Check the cable and that the device is switched on; then run this again.\n";
   }
+  // Bus and address where the finder tells them (Linux), else the vendor driver's location.
+  const bool by_bus = std::any_of(devices.begin(), devices.end(), [](const AttachedDevice& device) { return device.bus != 0; });
+  const std::string place_header = by_bus ? "Bus Addr" : "Location";
+  size_t place_width = place_header.size();
   size_t description_width = std::string("Description").size();
   size_t serial_width = std::string("Serial").size();
   for (const AttachedDevice& device : devices) {
+    place_width = std::max(place_width, PlaceText(device).size());
     description_width = std::max(description_width, DisplayWidth(Shown(device.description)));
     serial_width = std::max(serial_width, DisplayWidth(Printable(device.serial)));
   }
-  std::string text = "Bus Addr  ID         " + Padded("Description", description_width) + "  " +
-                     Padded("Serial", serial_width) + "  Access\n";
+  std::string text = Padded(place_header, place_width) + "  ID         " + Padded("Description", description_width) +
+                     "  " + Padded("Serial", serial_width) + "  Access\n";
   // A description the driver cannot take opens no converter.
   const std::string too_long = TooLongToGive("description", description, D2XXUnit::DescriptionBufferSize);
   const auto givable = [](const std::string& text) { return text.size() < D2XXUnit::DescriptionBufferSize; };
@@ -94,6 +129,7 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   bool wanted_in_use = false;
   bool any_denied = false;
   bool any_unread = false;
+  bool any_unread_in_use = false;
   bool any_givable = false;
   bool any_too_long = false;
   for (const AttachedDevice& device : devices) {
@@ -103,15 +139,14 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     wanted_in_use |= is_wanted && device.access == DeviceAccess::InUse;
     any_denied |= device.access == DeviceAccess::NoPermission;
     any_unread |= device.description.empty();
+    any_unread_in_use |= device.description.empty() && device.access == DeviceAccess::InUse;
     any_givable |= !is_wanted && !device.description.empty() && givable(device.description);
     any_too_long |= !is_wanted && !givable(device.description);
   }
   for (const AttachedDevice& device : devices) {
-    char ids[64];
-    std::snprintf(ids, sizeof ids, "%03d %03d   %04x:%04x  ", device.bus, device.address, device.vendor_id,
-                  device.product_id);
     const bool used = wanted == 1 && device.description == description && too_long.empty();
-    text += ids + Padded(Shown(device.description), description_width) + "  " +
+    text += Padded(PlaceText(device), place_width) + "  " + Padded(IdsText(device), 9) + "  " +
+            Padded(Shown(device.description), description_width) + "  " +
             Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
             AccessText(device) + (used ? "  <- used" : "") + "\n";
   }
@@ -132,8 +167,8 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   } else if (wanted == 1) {
     text += "The device with the description " + quoted + " is attached but cannot be opened.\n";
   } else if (any_unread) {
-    text += "No device whose description could be read has the description " + quoted +
-            ";\na device marked \"no permission\" may have it.\n";
+    text += "No device whose description could be read has the description " + quoted + ";\na device marked " +
+            (any_unread_in_use ? "\"in use\"" : "\"no permission\"") + " may have it.\n";
   } else {
     text += "No device has the description " + quoted + " that zagruzchik-send opens.\n";
     if (any_givable) text += "To send to one of these, give its description with --description.\n";
@@ -154,12 +189,10 @@ std::string DevicesJson(const std::vector<AttachedDevice>& devices) {
   std::string text = "[";
   for (size_t i = 0; i < devices.size(); ++i) {
     const AttachedDevice& device = devices[i];
-    char numbers[128];
-    std::snprintf(numbers, sizeof numbers,
-                  "\"bus\": %d, \"address\": %d, \"vendor_id\": \"%04x\", \"product_id\": \"%04x\"", device.bus,
-                  device.address, device.vendor_id, device.product_id);
     text += std::string(i == 0 ? "\n" : ",\n") + "  {\"description\": " + JsonString(device.description) +
-            ", \"serial\": " + JsonString(device.serial) + ", " + numbers + ", \"access\": \"" +
+            ", \"serial\": " + JsonString(device.serial) + ", \"bus\": " + JsonNumber(device.bus) +
+            ", \"address\": " + JsonNumber(device.address) + ", \"vendor_id\": " + JsonId(device.vendor_id) +
+            ", \"product_id\": " + JsonId(device.product_id) + ", \"access\": \"" +
             AccessKeyword(device.access) + "\"}";
   }
   return text + (devices.empty() ? "]\n" : "\n]\n");

@@ -21,6 +21,7 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
 
 // The listing as --list --format=json prints it: an array with one object per device,
 // {"description", "serial" (null when unknown), "bus", "address", "vendor_id",
-// "product_id" ("0403"), "access" ("available", "in-use", "no-permission",
-// "unplugged", "error")}, valid UTF-8 whatever the device's strings hold.
+// "product_id" ("0403"; each null when the finder does not tell it), "access" ("available",
+// "in-use", "no-permission", "unplugged", "error")}, valid UTF-8 whatever the device's
+// strings hold.
 std::string DevicesJson(const std::vector<AttachedDevice>& devices);

@@ -23,10 +23,6 @@ ExitStatus ExitStatusFor(TransferResult result, bool hung_up) {
 }
 
 std::string ExitStatusHelp() {
-  const std::string list = kSenderPlatform.lists_converters
-                               ? "--list ends with 0, with 1 when the listing cannot be written, or with 2 when\n"
-                                 "USB cannot be searched.\n"
-                               : "";
   return std::string("Exit status:\n"
                      "  0    every file and its closing zero bytes were sent\n"
                      "  1    a file error (the file cannot be read, is too large or changed while it\n"
@@ -34,5 +30,7 @@ std::string ExitStatusHelp() {
                      "  2    the device could not be found, chosen, opened or set up; nothing was sent\n"
                      "       (with several converters: one of them)\n"
                      "  3    the device failed while the file was sent; the stream was cut there\n") +
-         kSenderPlatform.stop_statuses + "With several files or converters, the highest status of them.\n" + list;
+         kSenderPlatform.stop_statuses + "With several files or converters, the highest status of them.\n" +
+         "--list ends with 0, with 1 when the listing cannot be written, or with 2 when\n"
+         "USB cannot be searched.\n";
 }

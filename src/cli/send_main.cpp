@@ -16,6 +16,7 @@
 #include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
+#include "run_records.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"
@@ -201,6 +202,11 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
     return std::max<int>(status, missed.empty() ? kExitSent : kExitDeviceSetup);
   }
   plan.device = devices[0];
+  if (environment.report_records) {
+    RecordWriter records(environment.report_records);
+    const DiagnosticsTo diagnostics(environment, options.verbose, records);
+    return SendFiles(plan, records, transfer_active).status;
+  }
   TerminalReport report(plan, show_progress);
   const DiagnosticsTo diagnostics(environment, options.verbose, report);
   const RunResult result = SendFiles(plan, report, transfer_active);

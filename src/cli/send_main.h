@@ -26,9 +26,11 @@ struct SendEnvironment {
   // The attached FTDI converters; empty where they cannot be listed (then there is no
   // --list, and no --all).
   DeviceFinder find_devices;
-  // Sends to several converters at once; empty where the platform sends to one at a time
-  // (there the options never choose more than one).
+  // Sends to several converters at once.
   std::function<int(const ParallelRun& run, std::atomic<bool>& transfer_active)> send_in_parallel;
+  // Set in a process that sends to one converter for another process that shows several
+  // (Windows): the run's report goes to it as records (run_records), one line a call.
+  std::function<void(const std::string& line)> report_records;
   // Sends the driver's diagnostics to the given function, or drops them for nullptr;
   // nullptr where the driver has none to give.
   void (*route_diagnostics)(void (*sink)(const std::string& line)) = nullptr;

@@ -1,6 +1,7 @@
 #include "send_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -29,11 +30,8 @@ class HelpFormatter : public CLI::Formatter {
  public:
   HelpFormatter() { column_width(26); }
   std::string make_usage(const CLI::App*, std::string) const override {
-    std::string usage = std::string("Usage: ") + kProgram + " [OPTIONS] FILE...\n";
-    if (kSenderPlatform.lists_converters) {
-      usage += std::string("   or: ") + kProgram + " --list [--description TEXT] [--format json]\n";
-    }
-    return usage;
+    return std::string("Usage: ") + kProgram + " [OPTIONS] FILE...\n" + "   or: " + kProgram +
+           " --list [--description TEXT] [--format json]\n";
   }
   std::string make_option_opts(const CLI::Option* option) const override {
     return option->get_type_name().empty() || option->get_positional() ? "" : " " + option->get_type_name();
@@ -99,16 +97,6 @@ void Check(const SendOptions& options, bool format_given) {
   for (const std::string& serial : options.serials) {
     if (!serials.insert(serial).second) throw ArgumentError("--serial " + Printable(serial) + " is given twice.");
   }
-  if (!kSenderPlatform.lists_converters && options.serials.size() > 1) {
-    throw ArgumentError(
-        "zagruzchik-send.exe sends to one converter at a time; start it once for each converter, "
-        "with one --serial each: they may run at the same time.");
-  }
-  if (!kSenderPlatform.lists_converters && options.description_given && serial_given) {
-    throw ArgumentError(
-        "--serial and --description cannot be used together on Windows, where the driver opens a "
-        "converter by one of them; give the serial number alone.");
-  }
 }
 
 // The parser's own refusal said in the program's words where it is one of those expected.
@@ -160,18 +148,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                             "(default: \"" +
                                                 std::string(kDeviceDescription) + "\")");
   CLI::Option* serial = app.add_option("-s,--serial", options.serials,
-                                       kSenderPlatform.lists_converters
-                                           ? "The USB serial number of the converter to open;\n"
-                                             "with --description both must match. Given more\n"
-                                             "than once, each of those converters gets the\n"
-                                             "files at the same time"
-                                           : "The USB serial number of the converter to open");
+                                       "The USB serial number of the converter to open;\n"
+                                       "with --description both must match. Given more\n"
+                                       "than once, each of those converters gets the\n"
+                                       "files at the same time");
   serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  if (kSenderPlatform.lists_converters) {
-    app.add_flag("-a,--all", options.all,
-                 "Send to every attached converter with the\n"
-                 "description, all at the same time");
-  }
+  app.add_flag("-a,--all", options.all,
+               "Send to every attached converter with the\n"
+               "description, all at the same time");
   CLI::Option* output_option = app.add_option("-o,--output", output,
                                               "Write the stream to the file PATH, or to standard\n"
                                               "output for -, instead of the device; nothing is\n"
@@ -187,19 +171,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   description->type_name("TEXT");
   serial->type_name("SERIAL");
   output_option->type_name("PATH");
-  CLI::Option* format_option = nullptr;
-  if (kSenderPlatform.lists_converters) {
-    app.add_flag("-l,--list", options.list,
-                 "List the attached FTDI devices: description, serial\n"
-                 "number, USB bus and address, and whether this user\n"
-                 "may open them or another program holds them");
-    format_option = app.add_option("--format", format,
-                                   "With --list: text (the default), or json for one\n"
-                                   "object per device");
-    format_option->type_name("FORMAT");
-  }
+  app.add_flag("-l,--list", options.list, kSenderPlatform.list_help);
+  CLI::Option* format_option = app.add_option("--format", format,
+                                              "With --list: text (the default), or json for one\n"
+                                              "object per device");
+  format_option->type_name("FORMAT");
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
-  if (kSenderPlatform.lists_converters) {
+  if (kSenderPlatform.shows_driver_diagnostics) {
     app.add_flag("-v,--verbose", options.verbose,
                  "Also print the driver's diagnostics: what libftdi and\n"
                  "libusb said when a call failed");
@@ -223,8 +201,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   try {
     app.parse(static_cast<int>(args.size()), args.data());
-    // What the parser left: options it does not know.
-    const std::vector<std::string> unknown = app.remaining();
+    // What the parser left: options it does not know, and the "--" before files that
+    // begin with "-".
+    std::vector<std::string> unknown = app.remaining();
+    unknown.erase(std::remove(unknown.begin(), unknown.end(), "--"), unknown.end());
     if (!unknown.empty()) {
       const std::string& arg = unknown[0];
       const std::string option = arg.rfind("--", 0) == 0 ? arg.substr(0, arg.find('=')) : arg;

@@ -5,11 +5,11 @@
 #include "error_hints.h"
 
 struct SenderPlatform {
-  // Converters can be listed (--list, --format, --all) and the driver's diagnostics shown
-  // (--verbose); several converters get the files at once. Windows' vendor library can
-  // do neither, and opens a converter by its serial number or its description, not both.
-  bool lists_converters;
+  // The driver has diagnostics to show (--verbose): libftdi1 has, the vendor's library not.
+  bool shows_driver_diagnostics;
   HintAudience hint_audience;
+  // --list's help: what the listing tells of each converter there.
+  const char* list_help;
   // The end of --help's first paragraph of the footer: several converters, the progress
   // line and stopping, as the platform has them.
   const char* footer_tail;

@@ -94,7 +94,8 @@ void FormBehaviour::Work(std::u16string name, std::filesystem::path file) {
 }
 
 void FormBehaviour::Ended(const TransferEnd& end, const std::string& error) {
-  worker_.join();
+  // The session's end may have waited for the worker already.
+  if (worker_.joinable()) worker_.join();
   running_ = false;
   view_.SetButtonsState(ButtonsState::Idle);
   view_.SetProgressPosition(0);
@@ -188,4 +189,11 @@ bool FormBehaviour::EndOnSignal() {
   Stop();
   close_pending_ = true;
   return false;
+}
+
+void FormBehaviour::EndSession() {
+  if (!running_) return;
+  Stop();
+  // The worker posts to the window and waits for nothing of it.
+  if (worker_.joinable()) worker_.join();
 }

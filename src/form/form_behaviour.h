@@ -51,6 +51,9 @@ class FormBehaviour {
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop and the window closes
   // after it. True when the window was closed at once (no transfer was running).
   bool EndOnSignal();
+  // The session ends (Windows' WM_ENDSESSION): a running transfer ends as after Stop, and
+  // this returns once it has ended, its closing zero bytes sent and the device closed.
+  void EndSession();
 
   // The name field's text changed (typed, set by File, emptied by a click): the status
   // area shows the name the device will show.

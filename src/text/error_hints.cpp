@@ -5,18 +5,17 @@
 std::string DeviceErrorHint(FT_STATUS status, HintAudience audience, bool by_serial) {
   if (status == FT_DEVICE_NOT_FOUND && by_serial) {
     const std::string first = Tr("Hint", "Is the converter with that serial number plugged in and switched on?");
-    if (audience != HintAudience::LinuxCommandLine) return first;
+    if (audience != HintAudience::LinuxCommandLine && audience != HintAudience::WindowsCommandLine) return first;
     return first + " " + Tr("Hint", "'zagruzchik-send --list' shows the serial numbers of those attached.");
   }
   if (status == FT_DEVICE_NOT_FOUND) {
     const std::string first = Tr("Hint", "Is the device plugged in and switched on?");
     switch (audience) {
       case HintAudience::LinuxCommandLine:
+      case HintAudience::WindowsCommandLine:
         return first + " " +
                Tr("Hint", "If its converter has another USB description, 'zagruzchik-send --list' shows it; give that "
                           "one with --description.");
-      case HintAudience::WindowsCommandLine:
-        return first + " " + Tr("Hint", "If its converter has another USB description, give that one with --description.");
       case HintAudience::LinuxWindow:
         return first + " " +
                Tr("Hint", "Only a converter with the USB description \"USB <-> Serial\" is used; 'zagruzchik-send "

@@ -80,3 +80,7 @@ std::string ResultText(const TransferOutcome& o) {
 std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
   return Fill(Tr("Status", "%1 cannot be sent: %2"), {Quoted(file), FileErrorSummary(kind)});
 }
+
+std::string SessionWaitText(const std::string& file) {
+  return Fill(Tr("Status", "Sending %1 to the device."), {Quoted(file)});
+}

@@ -32,3 +32,7 @@ std::string ResultText(const TransferOutcome& outcome);
 // What keeps a chosen file from being sent, said as soon as it is chosen: file is the path
 // as it was given (UTF-8), kind the file layer's error on opening it.
 std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind);
+
+// Why the session should wait while file (its name, UTF-8) is sent: Windows shows it when the
+// user logs off or shuts down during an upload.
+std::string SessionWaitText(const std::string& file);

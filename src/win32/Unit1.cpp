@@ -11,7 +11,9 @@
 #include "converter_presence.h"
 #include "device_tree.h"
 #include "error_boxes.h"
+#include "file_errors.h"
 #include "resource_ids.h"
+#include "status_area_texts.h"
 #include "wide_text.h"
 
 TForm1* Form1 = nullptr;
@@ -142,6 +144,19 @@ void TForm1::RunPostedTask() {
     tasks_.pop_front();
   }
   task();
+  UpdateSessionBlock();
+}
+
+void TForm1::UpdateSessionBlock() {
+  const bool running = Behaviour.TransferRunning();
+  if (running == session_blocked_) return;
+  session_blocked_ = running;
+  if (running) {
+    const std::string file = PathText(Behaviour.ChosenFilePath.filename());
+    ShutdownBlockReasonCreate(handle_, WideText(SessionWaitText(file)).c_str());
+  } else {
+    ShutdownBlockReasonDestroy(handle_);
+  }
 }
 
 INT_PTR CALLBACK TForm1::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -176,6 +191,19 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case kRunTask:
       RunPostedTask();
+      return TRUE;
+    case WM_QUERYENDSESSION:
+      // During an upload the session should wait: the block reason says why.
+      SetWindowLongPtrW(handle_, DWLP_MSGRESULT, Behaviour.TransferRunning() ? FALSE : TRUE);
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends all the same: the upload ends as after Stop, with its closing zero
+      // bytes, and the device is closed before Windows may end the program.
+      if (wparam) {
+        Behaviour.EndSession();
+        UpdateSessionBlock();
+      }
+      SetWindowLongPtrW(handle_, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_CLOSE:
       // During a transfer the window stays and Stop keeps working; it closes once the
@@ -247,6 +275,7 @@ void TForm1::OnCommand(int id, int code, HWND control) {
     case IDC_BITBTN1: BitBtn1Click(control); break;
     default: break;  // Enter and Escape (IDOK, IDCANCEL) press nothing
   }
+  UpdateSessionBlock();
 }
 
 void TForm1::UpdateScrollBars() {

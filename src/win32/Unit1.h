@@ -68,6 +68,9 @@ class TForm1 : private FormView {
   // Looks again whether the converter is attached and tells the behaviour.
   void LookForConverter();
   void Scroll(int bar, int request);
+  // While a transfer runs, Windows is told why the session should wait (a shutdown block
+  // reason naming the file); called after each handler that may start or end one.
+  void UpdateSessionBlock();
 
   HWND handle_ = nullptr;
   SIZE extent_{};  // the area the controls occupy, in client pixels at scroll position 0
@@ -76,6 +79,7 @@ class TForm1 : private FormView {
   std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
   HDEVNOTIFY usb_notification_ = nullptr;
+  bool session_blocked_ = false;  // a shutdown block reason is set
 };
 
 extern TForm1* Form1;

@@ -11,6 +11,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "application_title.h"
@@ -276,6 +277,29 @@ TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
   view.log.clear();
   EXPECT_TRUE(form.EndOnSignal());
   EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
+}
+
+// The session's end: the upload ends as after Stop, and EndSession returns only once the
+// trailer has gone out and the device is closed; the window's thread then sees the end as
+// after any transfer.
+TEST_F(FormBehaviourTest, SessionEndReturnsAfterTheTrailerAndTheClose) {
+  const Bytes data = Choose(4 * kBlock);
+  std::promise<void> writing;
+  fake::on_write = [&](size_t index) {
+    if (index != kFirstDataWrite) return;
+    writing.set_value();
+    // The block on its way when the session ends.
+    while (form.TransferActive) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  form.Transmit();
+  writing.get_future().wait();
+  form.EndSession();
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 4 * kBlock));
+  EXPECT_EQ(fake::calls.back().name, "FT_Close");
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
+  form.EndSession();  // idle: nothing to wait for
+  EXPECT_EQ(fake::calls.back().name, "FT_Close");
 }
 
 // The worker's boxes reach the window's thread and come one after the other: one asked

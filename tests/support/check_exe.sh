@@ -2,7 +2,8 @@
 # Checks a Windows build of one of the two programs where it stands, without running it:
 #   check_exe.sh EXE i686|x86_64 gui|console [IMPORT_LIBRARY]
 # an executable of the architecture and subsystem; ftd2xx.dll imported with exactly the six
-# undecorated names; no DLL besides Windows' own. For the window (gui) also its resources:
+# undecorated names, and for zagruzchik-send.exe (console) the two listing calls too, which the
+# window never imports; no DLL besides Windows' own. For the window (gui) also its resources:
 # the chip icon, the manifest, the version. Given the i686 import library, also that a
 # __stdcall declaration with the wrong argument size fails the link.
 set -euo pipefail
@@ -39,6 +40,8 @@ grep -qx ftd2xx.dll <<<"$dlls" || fail "$exe does not import ftd2xx.dll"
 # The names listed under ftd2xx.dll's import table, up to the next DLL.
 names=$(awk '/DLL Name: ftd2xx.dll/ {on = 1; next} /DLL Name:/ {on = 0} on && NF == 3 && $2 ~ /^[0-9]+$/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
 expected="FT_Close FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
+[ "$kind" = gui ] ||
+  expected="FT_Close FT_CreateDeviceInfoList FT_GetDeviceInfoDetail FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
 [ "$names" = "$expected" ] || fail "ftd2xx.dll imports are \"$names\", expected \"$expected\""
 
 if [ "$kind" = gui ]; then

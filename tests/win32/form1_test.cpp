@@ -69,6 +69,17 @@ class Form1Test : public ::testing::Test {
     return data;
   }
 
+  // The stream of data cut after a whole block, then the trailer: a stop's.
+  void ExpectStoppedStream(const Bytes& data) const {
+    const Bytes captured = Captured();
+    ASSERT_GT(captured.size(), kHeader + 16384);
+    const size_t sent = captured.size() - kHeader - 16384;
+    EXPECT_EQ(sent % kBlock, 0u);
+    EXPECT_LT(sent, data.size());
+    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
+                                         static_cast<uint32_t>(data.size())));
+  }
+
   static bool Idle(Program& program) {
     return program.Enabled(IDC_BUTTON1) && program.Enabled(IDC_BUTTON2) && !program.Enabled(IDC_BITBTN1);
   }
@@ -221,13 +232,7 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
     EXPECT_FALSE(program.Enabled(IDC_BUTTON1));
     program.Click(IDC_BITBTN1);
     ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
-    const Bytes captured = Captured();
-    ASSERT_GT(captured.size(), kHeader + 16384);
-    const size_t sent = captured.size() - kHeader - 16384;
-    EXPECT_EQ(sent % kBlock, 0u);
-    EXPECT_LT(sent, data.size());
-    EXPECT_EQ(captured, expected::Stream("long    ", Bytes(data.begin(), data.begin() + static_cast<long>(sent)),
-                                         static_cast<uint32_t>(data.size())));
+    ExpectStoppedStream(data);
     EXPECT_TRUE(WaitFor([&] { return Idle(program); }));
     EXPECT_FALSE(IsWindowVisible(program.Control(IDC_PROGRESSBAR1)));
   }
@@ -278,6 +283,35 @@ TEST_F(Form1Test, StopAndCloseDuringATransfer) {
                                          static_cast<uint32_t>(data.size())));
     EXPECT_EQ(Calls().find("FT_OpenEx", Calls().find("FT_OpenEx") + 1), std::string::npos);  // one transfer
   }
+}
+
+// The session's end during an upload: the window asks the session to wait, and when it ends
+// all the same, the upload ends as after Stop before the window lets it end: the trailer has
+// gone out and the device is closed when WM_ENDSESSION returns.
+TEST_F(Form1Test, SessionEndWaitsForTheTrailer) {
+  const Bytes data = Put("long.mp3", 20 * kBlock);
+  Program program(app_, Env({{L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"}}));
+  const HWND form = program.Form();
+  ASSERT_TRUE(form);
+  const auto answer = [&](UINT message, WPARAM wparam) {
+    DWORD_PTR result = 0xDEAD;
+    EXPECT_NE(SendMessageTimeoutW(form, message, wparam, ENDSESSION_LOGOFF, SMTO_NORMAL, 30000, &result), 0);
+    return result;
+  };
+  EXPECT_EQ(answer(WM_QUERYENDSESSION, 0), static_cast<DWORD_PTR>(TRUE));  // idle: it may end
+  program.ChooseFile((dir_.path() / "long.mp3").wstring());
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + kBlock; }));
+  EXPECT_EQ(answer(WM_QUERYENDSESSION, 0), static_cast<DWORD_PTR>(FALSE));
+  // Asked to wait and told that the session goes on: the upload goes on too.
+  answer(WM_ENDSESSION, FALSE);
+  EXPECT_FALSE(DeviceClosed());
+  EXPECT_FALSE(program.Enabled(IDC_BUTTON1));
+  answer(WM_ENDSESSION, TRUE);
+  EXPECT_TRUE(DeviceClosed());
+  ExpectStoppedStream(data);
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20s), 0u);
 }
 
 // The status area: the name the device will show as it is typed, the progress, the result

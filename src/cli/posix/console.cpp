@@ -35,3 +35,5 @@ int WriteStandardOutput(const std::string& text) {
 std::string RedrawLine(const std::string& line, size_t) { return "\r" + line + "\033[K"; }
 
 std::string EraseLine(size_t) { return "\r\033[K"; }
+
+void EraseLinesAbove(int lines) { WriteStandardError("\r\033[" + std::to_string(lines) + "A\033[J"); }

@@ -3,6 +3,9 @@
 const SenderPlatform kSenderPlatform = {
     true,
     HintAudience::LinuxCommandLine,
+    "List the attached FTDI devices: description, serial\n"
+    "number, USB bus and address, and whether this user\n"
+    "may open them or another program holds them",
     "; several converters (--all, or\n"
     "--serial given more than once) get the files at the same time. On a terminal\n"
     "a line on standard error shows the progress; the first Ctrl-C stops between\n"

@@ -72,3 +72,17 @@ std::string RedrawLine(const std::string& line, size_t previous_width) {
 }
 
 std::string EraseLine(size_t previous_width) { return "\r" + std::string(previous_width, ' ') + "\r"; }
+
+// Through the console's own calls: older consoles know no escape sequences.
+void EraseLinesAbove(int lines) {
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!GetConsoleScreenBufferInfo(handle, &info)) return;
+  // The cursor is at the start of the line after them.
+  const COORD from = {0, static_cast<SHORT>(info.dwCursorPosition.Y > lines ? info.dwCursorPosition.Y - lines : 0)};
+  const DWORD cells = static_cast<DWORD>(info.dwCursorPosition.Y - from.Y + 1) * static_cast<DWORD>(info.dwSize.X);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(handle, L' ', cells, from, &done);
+  FillConsoleOutputAttribute(handle, info.wAttributes, cells, from, &done);
+  SetConsoleCursorPosition(handle, from);
+}

@@ -7,26 +7,7 @@
 #include <cwchar>
 #include <string>
 
-namespace {
-
-// An argument as the C runtime reads it back.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
-
-}  // namespace
+#include "command_line_argument.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 125;
@@ -35,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
   // Not passed on: in the program it is no handle, until something it opens gets the value.
   const HANDLE missing = which < 3 ? nullptr : reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7FFC));
   std::wstring command;
-  for (int i = 2; i < argc; ++i) command += (i > 2 ? L" " : L"") + Quoted(argv[i]);
+  for (int i = 2; i < argc; ++i) command += (i > 2 ? L" " : L"") + CommandLineArgument(argv[i]);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -1,10 +1,12 @@
 """zagruzchik-send.exe under 64-bit Wine beside the stand-in ftd2xx.dll: the stream it sends,
 Ctrl-C, an absent and a vanishing device, the progress line on a console and none on a
-pipe, and what the Windows program refuses.
+pipe, what the Windows program refuses, and several converters: the listing, the choice
+and the files sent to several at once.
 
 Environment: ZAGRUZCHIK_SEND_EXE, STANDIN_DLL, WINE_RUN (tests/support/wine_run.sh) and
 WINE_STATE (the test run's Wine state folder)."""
 
+import json
 import os
 import select
 import shutil
@@ -140,10 +142,11 @@ class SendExe(unittest.TestCase):
         cases = [
             ([], {"ZAGRUZCHIK_STANDIN_DESCRIPTION": "Other"}, 2,
              ["zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Found....\n",
-              "has another USB description, give that one with\n"], 0),
+              "zagruzchik-send: has another USB description, 'zagruzchik-send --list' shows\n"], 0),
             (["--serial", "X1"], {}, 2,
              ["zagruzchik-send: Open_USB_Device_By_Serial_Number - Device Not Found....\n",
-              "zagruzchik-send: Is the converter with that serial number plugged in and\n"], 0),
+              "zagruzchik-send: Is the converter with that serial number plugged in and\n",
+              "switched on? 'zagruzchik-send --list' shows the serial\n"], 0),
             ([], {"ZAGRUZCHIK_STANDIN_FAIL": "FT_OpenEx=3"}, 2,
              ["Device Not Opened...\n", "may hold it. End that program, then send again.\n"], 0),
             ([], {"ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(HEADER + BLOCK + 999)}, 3,
@@ -158,7 +161,6 @@ class SendExe(unittest.TestCase):
                 self.assertEqual(status, wanted)
                 for text in texts:
                     self.assertEqual(err.count(text), 1, err)
-                self.assertNotIn("--list", err)
                 self.assertEqual(self.got(), expected_stream.stream("t.mp3", data)[:arrived])
 
     def run_on_console(self, args, standin=None):
@@ -194,14 +196,12 @@ class SendExe(unittest.TestCase):
     def test_what_the_windows_program_refuses(self):
         self.file("t.mp3", b"x" * 10)
         cases = [
-            (["--list"], "zagruzchik-send: There is no option --list.\n"),
-            (["--all", "t.mp3"], "zagruzchik-send: There is no option --all.\n"),
-            (["-s", "A1", "-s", "B2", "t.mp3"], "start it once for each converter"),
-            (["-s", "A1", "-d", "FT232R USB UART", "t.mp3"], "give the serial number alone"),
+            # The vendor's library gives no diagnostics.
+            (["--verbose", "t.mp3"], "zagruzchik-send: There is no option --verbose.\n"),
             (["--name", "a.mp3", "--name", "b.mp3", "t.mp3"],
              "zagruzchik-send: --name is given twice; give it once.\n"),
             (["t.mp3", "--serial"], "zagruzchik-send: --serial needs a value: --serial SERIAL.\n"),
-            # As --serial= is; without --list to show the strings of the converters.
+            # As --serial= is.
             (["--description=", "t.mp3"], "zagruzchik-send: The description is empty.\n"),
             (["--serial=", "t.mp3"], "zagruzchik-send: The serial number is empty.\n"),
             (["-s", "A\x1b[2J", "-s", "A\x1b[2J", "t.mp3"], "zagruzchik-send: --serial A\\x1b[2J is given twice.\n"),
@@ -211,7 +211,6 @@ class SendExe(unittest.TestCase):
                 status, _, err = self.run_exe(args)
                 self.assertEqual(status, 1)
                 self.assertIn(text, err)
-                self.assertNotIn("--list'", err)
                 self.assertNotIn("\x1b", err)
         self.assertFalse(os.path.exists(self.calls))
 
@@ -282,6 +281,118 @@ class SendExe(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertIn('Sent "t.mp3" as "ab\\x1b[2Jcd": 1,000 bytes in ', text)
         self.assertNotIn("\u202e", text)
+
+    # Three converters as FTDI's driver lists them: two with the program's description, one
+    # that another program holds (listed with its "opened" flag alone).
+    THREE = {"ZAGRUZCHIK_STANDIN_DEVICES": "A5XK3RJT,FT9Z1Q0B,FTB00X7Q", "ZAGRUZCHIK_STANDIN_HELD": "FTB00X7Q"}
+
+    def received_by(self, serial):
+        path = os.path.join(self.dir, "received." + serial)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_list_as_text_and_json(self):
+        status, out, err = self.run_exe(["--list"], self.THREE)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.decode("utf-8").splitlines()[:4], [
+            "Location  ID         Description       Serial    Access",
+            '0x1011    0403:6001  "USB <-> Serial"  A5XK3RJT  may be opened',
+            '0x1111    0403:6001  "USB <-> Serial"  FT9Z1Q0B  may be opened',
+            "-         -          ?                 -         in use"])
+        self.assertIn('2 converters have the description "USB <-> Serial": choose one with --serial', out.decode())
+        status, out, err = self.run_exe(["--list", "--format=json"], self.THREE)
+        self.assertEqual((status, err), (0, ""))
+        devices = json.loads(out)
+        # The fields and access values of the Linux program's listing.
+        for device in devices:
+            self.assertEqual(set(device), {"description", "serial", "bus", "address", "vendor_id", "product_id",
+                                           "access"})
+        self.assertEqual([(d["description"], d["serial"], d["vendor_id"], d["product_id"], d["access"])
+                          for d in devices],
+                         [("USB <-> Serial", "A5XK3RJT", "0403", "6001", "available"),
+                          ("USB <-> Serial", "FT9Z1Q0B", "0403", "6001", "available"),
+                          (None, None, None, None, "in-use")])
+        # A driver that cannot make its list.
+        status, out, err = self.run_exe(["--list"], dict(self.THREE, ZAGRUZCHIK_STANDIN_FAIL="FT_CreateDeviceInfoList=4"))
+        self.assertEqual((status, out), (2, b""))
+        self.assertIn("cannot search USB: FTDI's driver answered FT_CreateDeviceInfoList with status 4", err)
+
+    def test_several_converters_at_once(self):
+        data = pattern(4 * BLOCK + 321, 9)
+        self.file("t.mp3", data)
+        stream = expected_stream.stream("t.mp3", data)
+        cut = HEADER + 2 * BLOCK + 77
+        output = {"ZAGRUZCHIK_STANDIN_OUTPUT": "Z:" + os.path.join(self.dir, "received.%s")}
+        fault_b = {"ZAGRUZCHIK_STANDIN_FAULT_SERIAL": "FT9Z1Q0B", "ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(cut)}
+        cases = [
+            # arguments, the stand-in's settings, the status, what each converter got (None:
+            # nothing opened), what standard error says
+            (["--all"], self.THREE, 2, {"A5XK3RJT": stream, "FT9Z1Q0B": stream, "FTB00X7Q": None},
+             ["zagruzchik-send: --all: the converter that another program holds gets nothing: it cannot be opened "
+              "(in use), so whether it"]),
+            # One vanishing mid-file disturbs none of the others.
+            (["--all"], dict(self.THREE, **fault_b), 3, {"A5XK3RJT": stream, "FT9Z1Q0B": stream[:cut]},
+             ["zagruzchik-send: FT9Z1Q0B: FT_Write - General IO Error...\n",
+              f"zagruzchik-send: FT9Z1Q0B: The file was not sent completely ({2 * BLOCK + 77} of {len(data)} bytes"]),
+            (["-s", "FT9Z1Q0B", "-s", "A5XK3RJT"], self.THREE, 0, {"A5XK3RJT": stream, "FT9Z1Q0B": stream}, []),
+            (["-s", "A5XK3RJT", "-s", "FTB00X7Q"], self.THREE, 2, {"A5XK3RJT": stream, "FT9Z1Q0B": None},
+             ["zagruzchik-send: FTB00X7Q: Open_USB_Device_By_Serial_Number - Device Not Opened...\n"]),
+            (["--serial", "FT9Z1Q0B", "--description", "USB <-> Serial"], self.THREE, 0,
+             {"A5XK3RJT": None, "FT9Z1Q0B": stream}, []),
+            (["--serial", "FT9Z1Q0B", "--description", "FT232R USB UART"], self.THREE, 2,
+             {"A5XK3RJT": None, "FT9Z1Q0B": None},
+             ['zagruzchik-send: The converter with the serial number FT9Z1Q0B has the description "USB <-> Serial", '
+              'not "FT232R USB UART".\n']),
+            # Two of the description and none chosen: nothing is sent.
+            ([], self.THREE, 2, {"A5XK3RJT": None, "FT9Z1Q0B": None},
+             ['zagruzchik-send: 2 converters have the description "USB <-> Serial": A5XK3RJT, FT9Z1Q0B.\n',
+              "zagruzchik-send: Choose one with --serial SERIAL, or send to each of them at once with --all.\n"]),
+        ]
+        for args, standin, wanted, got, texts in cases:
+            with self.subTest(args=args, standin=standin):
+                for serial in ("A5XK3RJT", "FT9Z1Q0B", "FTB00X7Q"):
+                    if os.path.exists(os.path.join(self.dir, "received." + serial)):
+                        os.remove(os.path.join(self.dir, "received." + serial))
+                status, out, err = self.run_exe(args + ["t.mp3"], dict(standin, **output))
+                self.assertEqual((status, out), (wanted, b""), err)
+                for serial, stream_got in got.items():
+                    self.assertEqual(self.received_by(serial), stream_got, serial)
+                for text in texts:
+                    self.assertEqual(err.count(text), 1, err)
+
+    def test_several_converters_on_a_console_and_stopped(self):
+        data = pattern(3 * BLOCK, 10)
+        self.file("t.mp3", data)
+        output = {"ZAGRUZCHIK_STANDIN_OUTPUT": "Z:" + os.path.join(self.dir, "received.%s")}
+        status, text = self.run_on_console(["--all", "t.mp3"], dict(self.THREE, ZAGRUZCHIK_STANDIN_DELAY_MS="50", **output))
+        self.assertEqual(status, 2)
+        self.assertIn('A5XK3RJT  Sent "t.mp3" as "t       ": 98,304 bytes in ', text)
+        self.assertIn('FT9Z1Q0B  Sent "t.mp3" as "t       ": 98,304 bytes in ', text)
+        self.assertIn("2 of 3 converters got everything; not the converter that another program holds (", text)
+        # Ctrl-C to the process that shows them stops each converter after its block, and each
+        # gets its closing zero bytes.
+        for serial in ("A5XK3RJT", "FT9Z1Q0B"):
+            os.remove(os.path.join(self.dir, "received." + serial))
+        data = pattern(12 * BLOCK, 11)
+        self.file("long.mp3", data)
+        process = self.start(["-s", "A5XK3RJT", "-s", "FT9Z1Q0B", "long.mp3"],
+                             dict(self.THREE, ZAGRUZCHIK_STANDIN_DELAY_MS="150", **output),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and not all(
+                len(self.received_by(serial) or b"") >= HEADER + BLOCK for serial in ("A5XK3RJT", "FT9Z1Q0B")):
+            time.sleep(0.02)
+        process.send_signal(signal.SIGINT)
+        _, err = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, err), (130, b""))
+        for serial in ("A5XK3RJT", "FT9Z1Q0B"):
+            got = self.received_by(serial)
+            sent = len(got) - HEADER - len(expected_stream.TRAILER)
+            self.assertEqual(sent % BLOCK, 0, serial)
+            self.assertLess(sent, len(data), serial)
+            self.assertEqual(got, expected_stream.stream("long.mp3", data[:sent], len(data)), serial)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,18 @@
-// A stand-in ftd2xx.dll for the tests of the Windows program: the six calls, told through
-// environment variables how to answer.
+// A stand-in ftd2xx.dll for the tests of the Windows programs: the six calls and the listing
+// calls, told through environment variables how to answer.
 //
-//   ZAGRUZCHIK_STANDIN_OUTPUT       file to which every byte written is appended
-//   ZAGRUZCHIK_STANDIN_LOG          file to which one line per call is appended
-//   ZAGRUZCHIK_STANDIN_DESCRIPTION  the device's USB description (default "USB <-> Serial");
+//   ZAGRUZCHIK_STANDIN_DEVICES      the converters attached, in the driver's list's order, as
+//                                   SERIAL or SERIAL=DESCRIPTION apart by commas (default:
+//                                   one, as the next two say)
+//   ZAGRUZCHIK_STANDIN_DESCRIPTION  the one converter's USB description (default "USB <-> Serial");
 //                                   opening by any other description finds no device
-//   ZAGRUZCHIK_STANDIN_SERIAL       the device's USB serial number (default "STANDIN1"); the
-//                                   same for opening by serial number
+//   ZAGRUZCHIK_STANDIN_SERIAL       the one converter's USB serial number (default "STANDIN1")
+//   ZAGRUZCHIK_STANDIN_HELD         SERIAL,...: converters that another program holds: listed
+//                                   with the "opened" flag alone, opening them answers 3
+//   ZAGRUZCHIK_STANDIN_OUTPUT       file to which every byte written is appended; %s in it
+//                                   stands for the serial number of the converter opened
+//   ZAGRUZCHIK_STANDIN_LOG          file to which one line per call is appended (%s as above;
+//                                   the listing calls are logged only without it)
 //   ZAGRUZCHIK_STANDIN_FAIL         NAME=STATUS[,...]: that call answers STATUS; FT_Write#I=STATUS
 //                                   fails only the write with index I (from 0)
 //   ZAGRUZCHIK_STANDIN_SHORT        I=COUNT: the write with index I takes only COUNT bytes
@@ -15,14 +21,19 @@
 //   ZAGRUZCHIK_STANDIN_STALL_AFTER  N: after N bytes the device takes nothing more; a write
 //                                   waits for the write time-out of FT_SetTimeouts (0: for
 //                                   ever) and answers 0 with what it took
+//   ZAGRUZCHIK_STANDIN_FAULT_SERIAL the last five apply to the converter with this serial
+//                                   number only (default: to every one)
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ftd2xx_calls.h"
 
@@ -40,50 +51,93 @@ int64_t EnvNumber(const char* name, int64_t fallback) {
   return value.empty() ? fallback : std::strtoll(value.c_str(), nullptr, 10);
 }
 
-// "A=1,B#2=3" -> {"A": 1, "B#2": 3}
-std::map<std::string, int64_t> EnvTable(const char* name) {
-  std::map<std::string, int64_t> table;
+std::vector<std::string> EnvList(const char* name) {
+  std::vector<std::string> items;
   const std::string text = Env(name);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(start, end - start);
+    items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+// "A=1,B#2=3" -> {"A": 1, "B#2": 3}
+std::map<std::string, int64_t> EnvTable(const char* name) {
+  std::map<std::string, int64_t> table;
+  for (const std::string& item : EnvList(name)) {
     const size_t equals = item.find('=');
     if (equals != std::string::npos) table[item.substr(0, equals)] = std::strtoll(item.c_str() + equals + 1, nullptr, 10);
-    start = end + 1;
   }
   return table;
 }
 
-struct Device {
-  FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(0x5A);
-  std::string description = Env("ZAGRUZCHIK_STANDIN_DESCRIPTION").empty() ? kDefaultDescription()
-                                                                          : Env("ZAGRUZCHIK_STANDIN_DESCRIPTION");
-  std::string serial = Env("ZAGRUZCHIK_STANDIN_SERIAL").empty() ? "STANDIN1" : Env("ZAGRUZCHIK_STANDIN_SERIAL");
+// A path with %s as the serial number.
+std::string PathFor(const char* name, const std::string& serial) {
+  std::string path = Env(name);
+  if (const size_t at = path.find("%s"); at != std::string::npos) path.replace(at, 2, serial);
+  return path;
+}
+
+FILE* OpenFor(const char* name, const std::string& serial) {
+  const std::string path = PathFor(name, serial);
+  return path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+}
+
+struct Converter {
+  std::string serial;
+  std::string description;
+  bool held = false;
+};
+
+// What the attached converters are, and the one this process has open.
+struct Standin {
+  std::vector<Converter> converters = Attached();
+  std::string fault_serial = Env("ZAGRUZCHIK_STANDIN_FAULT_SERIAL");
   std::map<std::string, int64_t> fail = EnvTable("ZAGRUZCHIK_STANDIN_FAIL");
   std::map<std::string, int64_t> short_writes = EnvTable("ZAGRUZCHIK_STANDIN_SHORT");
   int64_t vanish_after = EnvNumber("ZAGRUZCHIK_STANDIN_VANISH_AFTER", -1);
   DWORD delay_ms = static_cast<DWORD>(EnvNumber("ZAGRUZCHIK_STANDIN_DELAY_MS", 0));
   int64_t stall_after = EnvNumber("ZAGRUZCHIK_STANDIN_STALL_AFTER", -1);
+  // The converter opened; before any, the log of calls made without one.
+  const Converter* opened = nullptr;
   DWORD write_timeout_ms = 0;
-  FILE* output = Open("ZAGRUZCHIK_STANDIN_OUTPUT");
-  FILE* log = Open("ZAGRUZCHIK_STANDIN_LOG");
+  FILE* output = nullptr;
+  FILE* log = Env("ZAGRUZCHIK_STANDIN_LOG").find("%s") == std::string::npos ? OpenFor("ZAGRUZCHIK_STANDIN_LOG", "")
+                                                                             : nullptr;
   int64_t bytes_written = 0;
   size_t writes = 0;
 
-  static const char* kDefaultDescription() { return "USB <-> Serial"; }
-  static FILE* Open(const char* name) {
-    const std::string path = Env(name);
-    return path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+  static std::vector<Converter> Attached() {
+    const std::vector<std::string> items = EnvList("ZAGRUZCHIK_STANDIN_DEVICES");
+    const std::vector<std::string> held_list = EnvList("ZAGRUZCHIK_STANDIN_HELD");
+    const std::set<std::string> held(held_list.begin(), held_list.end());
+    const std::string description = Env("ZAGRUZCHIK_STANDIN_DESCRIPTION");
+    std::vector<Converter> converters;
+    if (items.empty()) {
+      const std::string serial = Env("ZAGRUZCHIK_STANDIN_SERIAL");
+      converters.push_back({serial.empty() ? "STANDIN1" : serial, description.empty() ? "USB <-> Serial" : description});
+    }
+    for (const std::string& item : items) {
+      const size_t equals = item.find('=');
+      converters.push_back({item.substr(0, equals),
+                            equals == std::string::npos ? "USB <-> Serial" : item.substr(equals + 1)});
+    }
+    for (Converter& converter : converters) converter.held = held.count(converter.serial) > 0;
+    return converters;
   }
 
-  bool Gone() const { return vanish_after >= 0 && bytes_written >= vanish_after; }
+  // The faults are the opened converter's.
+  bool Faulty() const { return fault_serial.empty() || (opened != nullptr && opened->serial == fault_serial); }
+
+  bool Gone() const { return Faulty() && vanish_after >= 0 && bytes_written >= vanish_after; }
 
   FT_STATUS Status(const std::string& call) const {
     if (Gone()) return FT_IO_ERROR;
     const auto it = fail.find(call);
-    return it == fail.end() ? FT_OK : static_cast<FT_STATUS>(it->second);
+    return it == fail.end() || !Faulty() ? FT_OK : static_cast<FT_STATUS>(it->second);
   }
 
   FT_STATUS Log(const std::string& line, FT_STATUS status) {
@@ -94,6 +148,16 @@ struct Device {
     return status;
   }
 
+  FT_HANDLE HandleOf(const Converter& converter) const {
+    return reinterpret_cast<FT_HANDLE>(0x5A + (&converter - converters.data()));
+  }
+
+  void Open(const Converter& converter) {
+    opened = &converter;
+    if (!output) output = OpenFor("ZAGRUZCHIK_STANDIN_OUTPUT", converter.serial);
+    if (!log) log = OpenFor("ZAGRUZCHIK_STANDIN_LOG", converter.serial);
+  }
+
   static std::string Handle(FT_HANDLE handle) {
     char text[32];
     std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle)));
@@ -101,27 +165,43 @@ struct Device {
   }
 };
 
-Device& TheDevice() {
-  static Device device;
-  return device;
+Standin& TheStandin() {
+  static Standin standin;
+  return standin;
 }
 
 FT_STATUS Simple(const char* name, FT_HANDLE handle, const std::string& args = "") {
-  Device& device = TheDevice();
-  return device.Log(std::string(name) + " " + Device::Handle(handle) + args, device.Status(name));
+  Standin& standin = TheStandin();
+  return standin.Log(std::string(name) + " " + Standin::Handle(handle) + args, standin.Status(name));
+}
+
+void Copy(void* buffer, size_t size, const std::string& text) {
+  char* out = static_cast<char*>(buffer);
+  const size_t length = std::min(size - 1, text.size());
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
 }
 
 }  // namespace
 
 STANDIN_EXPORT FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
-  Device& device = TheDevice();
+  Standin& standin = TheStandin();
   const std::string text = static_cast<const char*>(arg);
-  FT_STATUS status = device.Status("FT_OpenEx");
-  const bool found = (flags == FT_OPEN_BY_DESCRIPTION && text == device.description) ||
-                     (flags == FT_OPEN_BY_SERIAL_NUMBER && text == device.serial);
-  if (status == FT_OK && !found) status = FT_DEVICE_NOT_FOUND;
-  if (status == FT_OK) *handle = device.handle;
-  return device.Log("FT_OpenEx \"" + text + "\" " + std::to_string(flags), status);
+  const Converter* found = nullptr;
+  for (const Converter& converter : standin.converters) {
+    if ((flags == FT_OPEN_BY_DESCRIPTION && text == converter.description) ||
+        (flags == FT_OPEN_BY_SERIAL_NUMBER && text == converter.serial)) {
+      found = &converter;
+      break;
+    }
+  }
+  FT_STATUS status = FT_DEVICE_NOT_FOUND;
+  if (found != nullptr) {
+    standin.Open(*found);
+    status = found->held ? FT_DEVICE_NOT_OPENED : standin.Status("FT_OpenEx");
+  }
+  if (status == FT_OK) *handle = standin.HandleOf(*found);
+  return standin.Log("FT_OpenEx \"" + text + "\" " + std::to_string(flags), status);
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_Close(FT_HANDLE handle) { return Simple("FT_Close", handle); }
@@ -133,35 +213,62 @@ STANDIN_EXPORT FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_r
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
-  TheDevice().write_timeout_ms = write_timeout_ms;
+  TheStandin().write_timeout_ms = write_timeout_ms;
   return Simple("FT_SetTimeouts", handle, " " + std::to_string(read_timeout_ms) + " " + std::to_string(write_timeout_ms));
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write,
                                          uint32_t* bytes_written) {
-  Device& device = TheDevice();
-  const size_t index = device.writes++;
-  if (device.delay_ms > 0) Sleep(device.delay_ms);
-  FT_STATUS status = device.Status("FT_Write");
-  if (const auto it = device.fail.find("FT_Write#" + std::to_string(index)); status == FT_OK && it != device.fail.end())
+  Standin& standin = TheStandin();
+  const bool faulty = standin.Faulty();
+  const size_t index = standin.writes++;
+  if (faulty && standin.delay_ms > 0) Sleep(standin.delay_ms);
+  FT_STATUS status = standin.Status("FT_Write");
+  if (const auto it = standin.fail.find("FT_Write#" + std::to_string(index));
+      faulty && status == FT_OK && it != standin.fail.end())
     status = static_cast<FT_STATUS>(it->second);
   int64_t count = status == FT_OK ? bytes_to_write : 0;
-  if (const auto it = device.short_writes.find(std::to_string(index)); it != device.short_writes.end())
+  if (const auto it = standin.short_writes.find(std::to_string(index)); faulty && it != standin.short_writes.end())
     count = std::min<int64_t>(count, it->second);
-  if (device.vanish_after >= 0 && device.bytes_written + count > device.vanish_after) {
-    count = device.vanish_after - device.bytes_written;
+  if (faulty && standin.vanish_after >= 0 && standin.bytes_written + count > standin.vanish_after) {
+    count = standin.vanish_after - standin.bytes_written;
     status = FT_IO_ERROR;
   }
-  const bool stalled = device.stall_after >= 0 && device.bytes_written + count > device.stall_after;
-  if (stalled) count = std::max<int64_t>(0, device.stall_after - device.bytes_written);
-  if (device.output && count > 0) {
-    std::fwrite(buffer, 1, static_cast<size_t>(count), device.output);
-    std::fflush(device.output);
+  const bool stalled = faulty && standin.stall_after >= 0 && standin.bytes_written + count > standin.stall_after;
+  if (stalled) count = std::max<int64_t>(0, standin.stall_after - standin.bytes_written);
+  if (standin.output && count > 0) {
+    std::fwrite(buffer, 1, static_cast<size_t>(count), standin.output);
+    std::fflush(standin.output);
   }
-  device.bytes_written += count;
-  if (stalled) Sleep(device.write_timeout_ms == 0 ? INFINITE : device.write_timeout_ms);
+  standin.bytes_written += count;
+  if (stalled) Sleep(standin.write_timeout_ms == 0 ? INFINITE : standin.write_timeout_ms);
   *bytes_written = static_cast<uint32_t>(count);
-  return device.Log("FT_Write " + Device::Handle(handle) + " " + std::to_string(bytes_to_write) + " wrote " +
-                        std::to_string(count),
-                    status);
+  return standin.Log("FT_Write " + Standin::Handle(handle) + " " + std::to_string(bytes_to_write) + " wrote " +
+                         std::to_string(count),
+                     status);
+}
+
+STANDIN_EXPORT FT_STATUS FT_API FT_CreateDeviceInfoList(uint32_t* count) {
+  Standin& standin = TheStandin();
+  const FT_STATUS status = standin.Status("FT_CreateDeviceInfoList");
+  *count = status == FT_OK ? static_cast<uint32_t>(standin.converters.size()) : 0;
+  return standin.Log("FT_CreateDeviceInfoList " + std::to_string(*count), status);
+}
+
+// A converter another program holds gives its "opened" flag alone, as the vendor's driver
+// does; the others their FT232R's type (5), IDs and a location ID of their own.
+STANDIN_EXPORT FT_STATUS FT_API FT_GetDeviceInfoDetail(uint32_t index, uint32_t* flags, uint32_t* type, uint32_t* id,
+                                                       uint32_t* location, void* serial, void* description,
+                                                       FT_HANDLE* handle) {
+  Standin& standin = TheStandin();
+  if (index >= standin.converters.size()) return standin.Log("FT_GetDeviceInfoDetail " + std::to_string(index), FT_DEVICE_NOT_FOUND);
+  const Converter& converter = standin.converters[index];
+  *flags = converter.held ? 1 : 0;
+  *type = converter.held ? 3 : 5;
+  *id = converter.held ? 0 : 0x04036001;
+  *location = converter.held ? 0 : 0x1011 + 0x100 * index;
+  Copy(serial, 16, converter.held ? "" : converter.serial);
+  Copy(description, 64, converter.held ? "" : converter.description);
+  *handle = nullptr;
+  return standin.Log("FT_GetDeviceInfoDetail " + std::to_string(index), FT_OK);
 }
