@@ -18,6 +18,8 @@ enum class DeviceAccess {
 struct AttachedDevice {
   int bus = 0;      // where it is plugged in: the USB bus and address (0 where the finder
   int address = 0;  // does not tell, as Windows' device tree)
+  std::string place;  // where it is plugged in when the finder names it otherwise (Windows'
+                      // location, "Port_#0002.Hub_#0001"); UTF-8
   uint16_t vendor_id = 0;
   uint16_t product_id = 0;
   std::string description;  // the USB product string, UTF-8; empty when it cannot be read
