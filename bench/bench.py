@@ -24,14 +24,15 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests")
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "qt", "e2e")]
 import expected_stream  # noqa: E402
 from desktop_session import Desktop, wait_for  # noqa: E402
 
 MIB = 1024 * 1024
 BLOCK = expected_stream.BLOCK
 LINE_BYTES_PER_SECOND = 92308  # 923,077 baud (921,600 as the chip makes it), 10 bits a byte
-HEADER = len(expected_stream.header("x", 0))
+HEADER = expected_stream.HEADER
 TRAILER = len(expected_stream.TRAILER)
 PACED_SIZE = 4 * MIB
 UNPACED_SIZE = 256 * MIB

@@ -50,7 +50,6 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Qt's own texts (the file dialog's) in the user's language.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
@@ -73,6 +72,33 @@ logged-in user open FTDI converters without root.]])
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/postrm)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PRE_BUILD_SCRIPTS ${debian_dir}/finish_staging.cmake)
+  if(CMAKE_CROSSCOMPILING)
+    # A package for the toolchain's architecture, its dependencies computed from the target's
+    # libraries in the sysroot, whose packages' symbols and shlibs files are in its DEBIAN/
+    # (scripts/build-cross.sh), with the target's objdump.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZAGRUZCHIK_DEBIAN_ARCH})
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    set(CPACK_PROJECT_CONFIG_FILE ${debian_dir}/cross_shlibdeps.cmake)
+  else()
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  # The libraries are those of the release this is built on (a cross build's sysroot is of the
+  # same release). Built on Debian 12, the amd64 and arm64 packages install on Debian 13 as well,
+  # whose Qt 6.8 libraries also go by the names of 6.4's; the armhf package does not (Debian 13
+  # renamed its libraries there, for a 64-bit time_t), nor does any package built on Debian 13.
+  # Those are named by their release.
+  file(STRINGS /etc/os-release os_release REGEX "^(ID|VERSION_ID)=")
+  string(REGEX REPLACE ".*(^|;)ID=\"?([a-z]+).*" "\\2" release_id "${os_release}")
+  string(REGEX REPLACE ".*VERSION_ID=\"?([0-9]+).*" "\\1" release_version "${os_release}")
+  set(release_tag)
+  if(NOT (release_id STREQUAL "debian" AND release_version STREQUAL "12"
+          AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE MATCHES "^(amd64|arm64)$"))
+    set(release_tag _${release_id}${release_version})
+  endif()
+  set(CPACK_DEBIAN_FILE_NAME
+    ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}${release_tag}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb)
 endif()
 
 include(CPack)

@@ -4,5 +4,5 @@ set(ZAGRUZCHIK_MINGW_PREFIX x86_64-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
 
 # Tests run under 64-bit Wine, in a prefix and an X display of the test run's own: the
-# build's wine-run.sh (written by tests/win32) passes them to tests/win32/wine_run.sh.
+# build's wine-run.sh (written by tests/win32) passes them to tests/support/wine_run.sh.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)

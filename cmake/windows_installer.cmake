@@ -17,12 +17,12 @@ add_custom_command(OUTPUT ${ZAGRUZCHIK_INSTALLER}
           -DPROGRAM=$<TARGET_FILE:zagruzchik> -DSENDER=$<TARGET_FILE:zagruzchik-send>
           -DPATH_ENTRY=$<TARGET_FILE:path_entry>
           -DREADME=${windows_dir}/README.txt -DLICENSE=${windows_dir}/LICENSE.txt
-          -DICON=${PROJECT_SOURCE_DIR}/res/chip.ico -DOUTFILE=${ZAGRUZCHIK_INSTALLER}
+          -DICON=${PROJECT_SOURCE_DIR}/src/win32/chip.ico -DOUTFILE=${ZAGRUZCHIK_INSTALLER}
           -DOTHER_INSTALLER=Zagruzchik-${PROJECT_VERSION}-win${other_bits}-setup.exe
           ${nsis_dir}/zagruzchik.nsi
   WORKING_DIRECTORY ${nsis_dir}
   DEPENDS zagruzchik zagruzchik-send path_entry ${nsis_dir}/zagruzchik.nsi ${nsis_dir}/installer_texts.nsh
-          ${windows_dir}/README.txt ${windows_dir}/LICENSE.txt ${PROJECT_SOURCE_DIR}/res/chip.ico
+          ${windows_dir}/README.txt ${windows_dir}/LICENSE.txt ${PROJECT_SOURCE_DIR}/src/win32/chip.ico
   COMMENT "Windows installer ${ZAGRUZCHIK_INSTALLER}"
   VERBATIM)
 add_custom_target(windows_installer ALL DEPENDS ${ZAGRUZCHIK_INSTALLER})

@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${ZAGRUZCHIK_BUILD_DIR:-build/linux}
-bash scripts/setup.sh
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target zagruzchik zagruzchik-send emulated_ftdi net_wm_ping
+build=build/linux
+bash scripts/setup.sh linux
+bash scripts/build.sh linux zagruzchik zagruzchik-send emulated_ftdi net_wm_ping
 PYTHONDONTWRITEBYTECODE=1 python3 bench/bench.py "$build/src/qt/zagruzchik" "$build/src/cli/zagruzchik-send" \
-  "$PWD/$build/tests/support/emulated_ftdi/lib" res/Unit1.ui "$build/tests/e2e/net_wm_ping" "$@"
+  "$PWD/$build/tests/support/emulated_ftdi/lib" src/qt/Unit1.ui "$build/tests/qt/e2e/net_wm_ping" "$@"

@@ -6,11 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-for target in win32:i686 win64:x86_64; do
-  dir=build/${target%%:*}
-  # BUILD_TESTING=ON also for folders that an older version of this script configured without.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-${target#*:}-w64-mingw32.cmake" \
-    -DZAGRUZCHIK_WERROR=ON -DBUILD_TESTING=ON >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
-done
+bash scripts/build.sh win32
+bash scripts/build.sh win64
 ls -l build/win32/src/win32/Zagruzchik.exe build/win64/src/win32/Zagruzchik.exe

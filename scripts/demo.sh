@@ -5,13 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${ZAGRUZCHIK_BUILD_DIR:-build/linux}
+build=build/linux
 received=${ZAGRUZCHIK_DEMO_OUTPUT:-$PWD/build/demo-received.bin}
 chip_log=${received%.bin}.log
 
-bash scripts/setup.sh
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target zagruzchik emulated_ftdi
+bash scripts/setup.sh run
+bash scripts/build.sh linux zagruzchik emulated_ftdi
 
 mkdir -p "$(dirname "$received")"
 : >"$received"
@@ -26,9 +25,4 @@ TEXT
 
 export LD_LIBRARY_PATH="$PWD/$build/tests/support/emulated_ftdi/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export EMULATED_FTDI_OUTPUT=$received EMULATED_FTDI_LOG=$chip_log EMULATED_FTDI_PACED=1
-program=$build/src/qt/zagruzchik
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$program"
-fi
-echo "No DISPLAY: starting the window on a virtual X display (xvfb-run), where it cannot be seen; end it with Ctrl+C." >&2
-exec xvfb-run -a "$program"
+exec bash scripts/start-window.sh "$build/src/qt/zagruzchik"

@@ -4,12 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh run
-cmake -S . -B build/linux -G Ninja >/dev/null
-cmake --build build/linux -j "$(nproc)" --target zagruzchik
-
-program=build/linux/src/qt/zagruzchik
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$program"
-fi
-echo "No DISPLAY: starting the window on a virtual X display (xvfb-run), where it cannot be seen; end it with Ctrl+C." >&2
-exec xvfb-run -a "$program"
+bash scripts/build.sh linux zagruzchik
+exec bash scripts/start-window.sh build/linux/src/qt/zagruzchik

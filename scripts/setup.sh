@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs on Debian 12 or Ubuntu what is missing, and only that:
-#   setup.sh       everything that building and testing need (scripts/test.sh and the others)
-#   setup.sh run   what building and starting the window needs (scripts/run.sh)
+# Installs on Debian 12 or 13 (the systems it is tested on) what is missing, and only that:
+#   setup.sh         everything that building and testing need (scripts/test.sh and the others)
+#   setup.sh run     what building and starting the window needs (scripts/run.sh, scripts/demo.sh)
+#   setup.sh linux   that and what the Linux build's tests need (scripts/bench.sh)
 set -euo pipefail
+
+# qemu-user's static emulators: Debian 12's qemu-user-static; on Debian 13 that package would also
+# register them with the kernel for good, and qemu-user has them.
+qemu=qemu-user
+[ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != bookworm ] || qemu=qemu-user-static
 
 # Building the window and starting it, on a virtual display (xvfb-run) when there is none.
 run_packages=(
@@ -13,8 +19,8 @@ run_packages=(
   # one into the Windows program's table) and Qt's own, for the file dialog
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n python3
 )
-# The rest of the build and every test.
-test_packages=(
+# The rest of the Linux build and its tests.
+linux_test_packages=(
   # unit tests
   git googletest libgtest-dev
   # the window's tests and screenshots under Xvfb and openbox
@@ -23,6 +29,9 @@ test_packages=(
   libcli11-dev help2man
   # end-to-end tests of the window over the emulated FTDI chip
   python3 xclip libx11-dev
+)
+# Packages, the Windows and ARM builds and their tests.
+other_packages=(
   # packages and the release check
   dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
   # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox
@@ -31,12 +40,16 @@ test_packages=(
   # the Windows installers (NSIS), their release check (7-Zip reads them) and the Russian
   # locale that their test's pages are shown in under Wine
   nsis 7zip locales
+  # ARM programs (Debian's cross compilers; the target's libraries go into a sysroot of the
+  # build's own) and their tests under qemu-user
+  crossbuild-essential-arm64 crossbuild-essential-armhf "$qemu"
 )
 
 case ${1:-} in
   run) packages=("${run_packages[@]}") ;;
-  '') packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+  linux) packages=("${run_packages[@]}" "${linux_test_packages[@]}") ;;
+  '') packages=("${run_packages[@]}" "${linux_test_packages[@]}" "${other_packages[@]}") ;;
+  *) echo "usage: $0 [run|linux]" >&2; exit 2 ;;
 esac
 
 missing=()

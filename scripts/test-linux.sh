@@ -4,13 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build() {  # folder, extra cmake arguments...
-  local dir=$1
-  shift
-  # BUILD_TESTING=ON also in a folder that was configured without tests.
-  cmake -S . -B "$dir" -G Ninja -DZAGRUZCHIK_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
+build() {  # preset (CMakePresets.json)
+  bash scripts/build.sh "$1"
+  ctest --preset "$1" -j "$(nproc)"
 }
 
 builds=${1:-both}
@@ -19,9 +15,9 @@ case $builds in
   *) echo "usage: $0 [plain|sanitizer]" >&2; exit 2 ;;
 esac
 if [ "$builds" != sanitizer ]; then
-  build build/linux
+  build linux
 fi
 if [ "$builds" != plain ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build build/sanitize -DZAGRUZCHIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    build sanitize
 fi

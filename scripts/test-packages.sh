@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# The release check, run after the other stages: builds the .deb and the two zips from the builds
-# those stages tested, checks what they hold, runs lintian, and installs, runs and purges the .deb
-# on a fresh Debian 12 system (a debootstrap chroot; needs root, through sudo when not root).
+# The release check, run after the other stages: builds the .debs (amd64, arm64, armhf) and the two
+# zips from the builds those stages tested, checks what they hold, runs lintian, and installs, runs
+# and purges the .debs on fresh systems (debootstrap chroots; needs root, through sudo when not
+# root): the amd64 package on Debian 12 and 13 (built on Debian 13: on Debian 13), the arm64
+# package on an arm64 system of the build's release, under qemu-user.
+#   test-packages.sh [arm64|armhf]...   the ARM packages named (both without an argument)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "test-packages: $*" >&2; exit 1; }
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/zagruzchik-release
 
+# The Debian releases by their code names, and this system's.
+declare -A release_number=([bookworm]=12 [trixie]=13)
+this_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+
 # ---------------------------------------------------------------------------------------------
-# On the fresh system: install with apt, run, check the maintainer scripts, purge, look for
-# leftovers. Runs as root; $1 is the .deb.
+# On a fresh system of Debian release $1 (bookworm, trixie) for architecture $2 (another than
+# this machine's runs under qemu-user, registered by the caller): install the .deb $3 with apt,
+# run, check the maintainer scripts, purge, look for leftovers. Runs as root.
 chroot_check() {
-  local deb=$1 tarball mirror
-  mkdir -p "$cache/apt-archives"
-  tarball=$cache/bookworm-minbase.tar
+  local suite=$1 arch=$2 deb=$3 tarball mirror system
+  system="Debian ${release_number[$suite]} ($arch)"
+  mkdir -p "$cache/$suite-$arch-archives"
+  tarball=$cache/$suite-$arch-minbase.tar
   mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
   mirror=${mirror:-http://deb.debian.org/debian}
   root=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-chroot.XXXXXX")  # global: the exit trap needs it
@@ -30,15 +39,19 @@ chroot_check() {
   trap 'exit 130' INT TERM
 
   if [ ! -f "$tarball" ]; then
-    echo "Making the fresh Debian 12 system (once; it is cached in $cache)..."
-    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$cache/debootstrap.log" 2>&1 \
-      || fail "debootstrap failed: see $cache/debootstrap.log"
+    echo "Making the fresh $system system (once; it is cached in $cache)..."
+    SECONDS=0
+    debootstrap --arch="$arch" --variant=minbase "$suite" "$root" "$mirror" >"$cache/$suite-$arch-debootstrap.log" 2>&1 \
+      || fail "debootstrap failed: see $cache/$suite-$arch-debootstrap.log"
     rm -rf "${root:?}"/var/cache/apt/archives/*.deb
     tar -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
+    echo "Made in $SECONDS s."
   else
     tar -C "$root" -xf "$tarball"
   fi
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  # This system's sources where they are of the same release (with its updates); another
+  # release keeps the sources debootstrap gave it.
+  if [ "$suite" = "$this_suite" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
     cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
     rm -f "$root/etc/apt/sources.list"
   fi
@@ -48,7 +61,7 @@ chroot_check() {
   mount --make-rslave "$root/dev"
   mount -t tmpfs tmpfs "$root/tmp"
   # Only the downloaded archives are kept between runs, so that a second run is quick.
-  mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
+  mount --bind "$cache/$suite-$arch-archives" "$root/var/cache/apt/archives"
   cp "$deb" "$root/tmp/"
   chmod 644 "$root/tmp/${deb##*/}"
 
@@ -64,7 +77,7 @@ chroot_check() {
       \( -name icon-theme.cache -o -name mimeinfo.cache \) -o -print | sort'
   }
 
-  echo "apt-get install on a fresh Debian 12 system..."
+  echo "apt-get install on a fresh $system system..."
   SECONDS=0
   # apt's download sandbox (user _apt) does not work in this chroot; downloads run as root. A
   # throw-away system needs no fsync after every file dpkg unpacks. Without the recommended
@@ -79,9 +92,16 @@ chroot_check() {
   if in_chroot 'ldd /usr/bin/zagruzchik /usr/bin/zagruzchik-send' | grep 'not found'; then
     fail "libraries missing on the fresh system"
   fi
-  # The window starts with what apt brought (offscreen: there is no display) and keeps running.
-  local status=0
-  in_chroot 'QT_QPA_PLATFORM=offscreen timeout 3 zagruzchik' >"$root/tmp/window.log" 2>&1 || status=$?
+  # The stream of a sample track, byte for byte as computed independently.
+  local sample
+  sample=$(python3 tests/support/expected_stream.py "$root/tmp")
+  in_chroot "zagruzchik-send --output /tmp/sent.stream '/tmp/$sample'" || fail "zagruzchik-send --output failed on the fresh system"
+  cmp "$root/tmp/expected.stream" "$root/tmp/sent.stream" || fail "zagruzchik-send --output wrote another stream on the fresh system"
+  # The window starts with what apt brought (offscreen: there is no display) and keeps running;
+  # under the emulator Qt takes seconds to load.
+  local status=0 wait=3
+  [ "$arch" = "$(dpkg --print-architecture)" ] || wait=10
+  in_chroot "QT_QPA_PLATFORM=offscreen timeout $wait zagruzchik" >"$root/tmp/window.log" 2>&1 || status=$?
   [ "$status" -eq 124 ] || { cat "$root/tmp/window.log"; fail "zagruzchik did not start on the fresh system (status $status)"; }
 
   # The maintainer scripts: udevadm only where udev runs, and a failing udevadm fails nothing.
@@ -122,11 +142,11 @@ EOF
   left=$(in_chroot 'find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /var/cache/apt -o -path /var/log \) -prune \
     -o -iname "*zagruzchik*" -print')
   [ -z "$left" ] || fail "left after the purge: $left"
-  echo "Fresh Debian 12: installed, zagruzchik-send --help ran, the window started, purged without leftovers ($SECONDS s)."
+  echo "Fresh $system: installed, zagruzchik-send --help and --output ran, the window started, purged without leftovers ($SECONDS s)."
 }
 
 if [ "${1:-}" = chroot-check ]; then
-  chroot_check "$2"
+  chroot_check "$2" "$3" "$4"
   exit 0
 fi
 
@@ -147,34 +167,53 @@ for bits in 32 64; do
   done <"$list"
 done
 
-bash scripts/package.sh
+arm=("$@")
+[ ${#arm[@]} -gt 0 ] || arm=(arm64 armhf)
+bash scripts/package.sh "${arm[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
-deb=build/package/zagruzchik_${version}_amd64.deb
-[ -f "$deb" ] || fail "$deb was not made"
-
 # The version is the project's; the changelog and the metainfo must say what it brings.
 head -n 1 packaging/debian/changelog | grep -q "^zagruzchik ($version) " \
   || fail "packaging/debian/changelog does not start with an entry for $version"
 grep -q "<release version=\"$version\"" packaging/linux/zagruzchik.metainfo.xml \
   || fail "packaging/linux/zagruzchik.metainfo.xml has no release $version"
 
-# Control fields: the dependencies were computed, and the description names the converter.
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package) $(field Version) $(field Architecture)" = "zagruzchik $version amd64" ] \
-  || fail "control: $(field Package) $(field Version) $(field Architecture)"
-[ "$(field Section)/$(field Priority)" = comm/optional ] || fail "control: section/priority $(field Section)/$(field Priority)"
-[ -n "$(field Maintainer)" ] || fail "control: no maintainer"
-[ -z "$(field Homepage)" ] || fail "control: a homepage: $(field Homepage)"
-for dep in libc6 libstdc++6 libqt6widgets6 libftdi1-2 libusb-1.0-0; do
-  field Depends | tr ',' '\n' | grep -q "^ *$dep " || fail "control: Depends lacks $dep: $(field Depends)"
-done
-field Description | tr -s '\n ' ' ' | grep -qF 'USB description is "USB <-> Serial"' || fail "control: the description does not name the converter"
+# The .deb for architecture $1, as the build folder named it (by release where it installs on
+# one only: cmake/packaging.cmake).
+native=$(dpkg --print-architecture)
+deb_of() {
+  local dir=build/$1 name
+  [ "$1" = "$native" ] && dir=build/linux
+  name=$(sed -n 's/^set(CPACK_DEBIAN_FILE_NAME "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")
+  [ -n "$name" ] && [ -f "build/package/$name" ] || fail "the $1 .deb was not made (see $dir/CPackConfig.cmake)"
+  echo "build/package/$name"
+}
 
-# Contents: exactly these files, owned by root; programs 0755 and stripped, the rest 0644.
-dpkg-deb -c "$deb" >"$work/contents"
-awk '$1 !~ /^d/ { print substr($6, 2) }' "$work/contents" | sort >"$work/files"
-sort >"$work/expected" <<'LIST'
+# The .deb for architecture $1, whose programs file(1) calls $2: its control fields, what it
+# holds, lintian. The files beside the programs are the same bytes in every package, and the
+# dependencies the same packages.
+check_deb() {
+  local arch=$1 machine=$2 deb program status
+  deb=$(deb_of "$arch")
+  field() { dpkg-deb -f "$deb" "$1"; }
+  # Control fields: the dependencies were computed, and the description names the converter.
+  [ "$(field Package) $(field Version) $(field Architecture)" = "zagruzchik $version $arch" ] \
+    || fail "${deb##*/}: control: $(field Package) $(field Version) $(field Architecture)"
+  [ "$(field Section)/$(field Priority)" = comm/optional ] || fail "${deb##*/}: control: section/priority $(field Section)/$(field Priority)"
+  [ -n "$(field Maintainer)" ] || fail "${deb##*/}: control: no maintainer"
+  [ -z "$(field Homepage)" ] || fail "${deb##*/}: control: a homepage: $(field Homepage)"
+  for dep in libc6 libstdc++6 libqt6widgets6 libftdi1-2 libusb-1.0-0; do
+    field Depends | tr ',' '\n' | grep -q "^ *$dep " || fail "${deb##*/}: control: Depends lacks $dep: $(field Depends)"
+  done
+  field Description | tr -s '\n ' ' ' | grep -qF 'USB description is "USB <-> Serial"' || fail "${deb##*/}: control: the description does not name the converter"
+  field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort >"$work/$arch.depends"
+  cmp -s "$work/$native.depends" "$work/$arch.depends" \
+    || fail "${deb##*/} depends on other packages than the $native one: $(field Depends)"
+
+  # Contents: exactly these files, owned by root; programs 0755 and stripped, the rest 0644.
+  dpkg-deb -c "$deb" >"$work/contents"
+  awk '$1 !~ /^d/ { print substr($6, 2) }' "$work/contents" | sort >"$work/files"
+  sort >"$work/expected" <<'LIST'
 /usr/bin/zagruzchik
 /usr/bin/zagruzchik-send
 /usr/lib/udev/rules.d/70-zagruzchik-ftdi.rules
@@ -188,28 +227,37 @@ sort >"$work/expected" <<'LIST'
 /usr/share/man/man1/zagruzchik.1.gz
 /usr/share/metainfo/io.github.zagruzchik.Zagruzchik.metainfo.xml
 LIST
-diff -u "$work/expected" "$work/files" >&2 || fail "the .deb does not hold exactly the expected files"
-awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 || fail "files not owned by root"
-awk '$6 ~ /^\.\/usr\/bin\/./ && $1 != "-rwxr-xr-x" { print; bad = 1 }
-     $6 !~ /^\.\/usr\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" { print; bad = 1 }
-     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 \
-  || fail "files with unexpected permissions"
-dpkg-deb -x "$deb" "$work/root"
-for program in "$work"/root/usr/bin/*; do
-  file -b "$program" | grep -q ', stripped' || fail "${program##*/} is not stripped"
-done
-desktop-file-validate "$work"/root/usr/share/applications/*.desktop
-# The metainfo as a software centre meets it: valid, named by its id, its .desktop file present.
-appstreamcli validate-tree --no-net "$work/root" >"$work/appstream" 2>&1 \
-  || { cat "$work/appstream" >&2; fail "the installed AppStream metadata is not valid"; }
+  diff -u "$work/expected" "$work/files" >&2 || fail "${deb##*/} does not hold exactly the expected files"
+  awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 || fail "${deb##*/}: files not owned by root"
+  awk '$6 ~ /^\.\/usr\/bin\/./ && $1 != "-rwxr-xr-x" { print; bad = 1 }
+       $6 !~ /^\.\/usr\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" { print; bad = 1 }
+       $1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" >&2 \
+    || fail "${deb##*/}: files with unexpected permissions"
+  rm -rf "$work/root"
+  dpkg-deb -x "$deb" "$work/root"
+  for program in "$work"/root/usr/bin/*; do
+    file -b "$program" | grep -q ", $machine.*, stripped" || fail "${deb##*/}: ${program##*/} is not a stripped $machine program"
+  done
+  (cd "$work/root" && find usr -type f ! -path 'usr/bin/*' -exec md5sum {} + | sort -k 2) >"$work/$arch.data"
+  cmp -s "$work/$native.data" "$work/$arch.data" \
+    || { diff "$work/$native.data" "$work/$arch.data" >&2; fail "${deb##*/}: files other than the $native package's"; }
+  desktop-file-validate "$work"/root/usr/share/applications/*.desktop
+  # The metainfo as a software centre meets it: valid, named by its id, its .desktop file present.
+  appstreamcli validate-tree --no-net "$work/root" >"$work/appstream" 2>&1 \
+    || { cat "$work/appstream" >&2; fail "${deb##*/}: the installed AppStream metadata is not valid"; }
 
-# Lintian: no errors and no warnings. (At the info level it notes that the programs are built
-# without bindnow and _FORTIFY_SOURCE and keep a .comment section: the project's own flags.)
-status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
-echo "lintian ${deb##*/}:"
-grep -v 'running with root privileges' "$work/lintian" || echo "  (nothing to report)"
-[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+  # Lintian: no errors and no warnings. (At the info level it notes that the programs are built
+  # without bindnow and _FORTIFY_SOURCE and keep a .comment section: the project's own flags.)
+  status=0
+  lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+  echo "lintian ${deb##*/}:"
+  grep -v 'running with root privileges' "$work/lintian" || echo "  (nothing to report)"
+  [ "$status" -eq 0 ] || fail "lintian found errors or warnings in ${deb##*/}"
+}
+declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM, EABI5")
+for arch in "$native" "${arm[@]}"; do
+  check_deb "$arch" "${machine[$arch]}"
+done
 
 # The zips: exactly the two exes, README.txt and the licence at the top; the exes are the tested ones.
 for bits in 32 64; do
@@ -242,9 +290,19 @@ done
 for key in "${!tested[@]}"; do echo "$key ${tested[$key]}"; done >"$work/tested"
 bash scripts/check-installers.sh "$version" "$work/tested"
 
-# The fresh system needs root.
+# The fresh systems need root. A package named by its release installs on that one; the others
+# on Debian 12 and 13.
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" bash "$0" chroot-check "$PWD/$deb"
+deb=$(deb_of "$native")
+suites=(bookworm trixie)
+[[ ${deb##*/} != *_debian* ]] || suites=("$this_suite")
+for suite in "${suites[@]}"; do
+  "${sudo[@]}" bash "$0" chroot-check "$suite" "$native" "$PWD/$deb"
+done
+if [[ " ${arm[*]} " == *" arm64 "* ]]; then
+  deb=$(deb_of arm64)
+  bash scripts/with-qemu.sh aarch64 -- "${sudo[@]}" bash "$0" chroot-check "$this_suite" arm64 "$PWD/$deb"
+fi
 
 echo "Packages checked."

@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh
 state=build/win64/wine
-tests/win32/wine_run.sh --state "$state" --stop  # what an interrupted run left
-trap 'tests/win32/wine_run.sh --state "$state" --stop' EXIT
-ctest --test-dir build/win64 --output-on-failure --no-tests=error -j "$(nproc)"
+tests/support/wine_run.sh --state "$state" --stop  # what an interrupted run left
+trap 'tests/support/wine_run.sh --state "$state" --stop' EXIT
+ctest --preset win64 -j "$(nproc)"
 echo "Windows: the x86-64 build ran under Wine; the i686 build, its tests built, was checked where" \
   "it stands (this machine cannot execute 32-bit code). Screenshot: build/win64/artifacts/window.png"

@@ -30,7 +30,6 @@ class ProgressLine {
   // Seconds since Start.
   double Seconds() const;
   bool enabled() const { return enabled_; }
-  uint64_t total() const { return total_; }
 
  private:
   void Draw(const std::string& line);

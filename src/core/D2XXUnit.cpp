@@ -44,7 +44,7 @@ void Store(char* buffer, size_t size, const std::string& text) {
 
 void SetMessageBox(MessageBoxFunction show) { InstalledMessageBox() = std::move(show); }
 
-std::string StatusText(FT_STATUS status) {
+std::string DriverStatusText(FT_STATUS status) {
   switch (status) {
     case FT_OK: return "";
     case FT_INVALID_HANDLE: return " - Invalid Handle...";
@@ -114,7 +114,7 @@ uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
 
 void Report_Device_Error(const std::string& caption, FT_STATUS status) {
   if (!ErrorReportEnabled || status == FT_OK) return;
-  ShowErrorBox(caption + StatusText(status), status);
+  ShowErrorBox(caption + DriverStatusText(status), status);
 }
 
 }  // namespace D2XXUnit

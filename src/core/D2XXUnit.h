@@ -11,7 +11,6 @@
 
 namespace D2XXUnit {
 
-constexpr uint32_t OutBufferSize = 32768;
 constexpr uint32_t DescriptionBufferSize = 50;
 constexpr uint32_t SerialNumberBufferSize = 50;
 
@@ -43,8 +42,8 @@ class ErrorReportSuspended {
 using MessageBoxFunction = std::function<void(const std::string& text, FT_STATUS status)>;
 void SetMessageBox(MessageBoxFunction show);
 
-// The text appended to an operation's caption for a status: " - Device Not Found...." etc.
-std::string StatusText(FT_STATUS status);
+// The text appended to an operation's caption for a driver's status: " - Device Not Found...." etc.
+std::string DriverStatusText(FT_STATUS status);
 
 FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description);
 // Opens the converter whose USB serial number is serial (cut to SerialNumberBufferSize - 1).
@@ -53,8 +52,9 @@ FT_STATUS Close_Device();
 FT_STATUS Reset_Device();
 FT_STATUS Set_Device_Baud_Rate();
 FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_ms);
-// Sends the first count bytes of the caller's out_buffer (count <= OutBufferSize); returns
-// the count the driver reports as written and keeps the status in LastWriteStatus.
+// Sends the first count bytes of the caller's out_buffer (one block or section of the
+// stream); returns the count the driver reports as written and keeps the status in
+// LastWriteStatus.
 uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count);
 void Report_Device_Error(const std::string& caption, FT_STATUS status);
 void Store_Device_Description(const std::string& description);

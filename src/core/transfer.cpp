@@ -80,7 +80,7 @@ std::string WriteFailureText(FT_STATUS status, const FaultPoint& at) {
                                                       : "The file was not sent completely (" + std::to_string(at.sent) +
                                                             " of " + std::to_string(at.length) +
                                                             " bytes reached the device).";
-  return "FT_Write" + D2XXUnit::StatusText(status) + "\n" + what + kCheckTheDevice;
+  return "FT_Write" + D2XXUnit::DriverStatusText(status) + "\n" + what + kCheckTheDevice;
 }
 
 std::string StallText(const FaultPoint& at) {

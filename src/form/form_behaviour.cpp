@@ -47,13 +47,13 @@ class FormBehaviour::WorkerReports : public TransferObserver {
   void Started(uint32_t length) override {
     Post([length](FormBehaviour& form) {
       if (form.TransferActive) form.view_.StartProgress(length);
-      form.status_.ProgressStarted(length);
+      form.status_area_.ProgressStarted(length);
     });
   }
   void Progress(uint32_t sent) override {
     Post([sent](FormBehaviour& form) {
       form.view_.SetProgressPosition(sent);
-      form.status_.Progress(sent);
+      form.status_area_.Progress(sent);
     });
   }
   void Warning(const std::string& text) override {
@@ -125,8 +125,8 @@ void FormBehaviour::Transmit() {
     run_file_ = 0;
     run_file_names_.clear();
     for (const std::filesystem::path& file : files) run_file_names_.push_back(FileName(file));
-    status_.RunStarted(files.size());
-    status_.TransferStarted(name);
+    status_area_.RunStarted(files.size());
+    status_area_.TransferStarted(name);
     worker_ = std::thread(&FormBehaviour::Work, this, std::move(names), std::move(files), target->serial);
   });
 }
@@ -142,7 +142,7 @@ bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& 
     groups.push_back(named);
   }
   if (view_.AskYesNo(SameNameQuestion(groups))) return true;
-  status_.NothingSent(SameNameRefusedText());
+  status_area_.NothingSent(SameNameRefusedText());
   return false;
 }
 
@@ -177,7 +177,7 @@ std::optional<FormBehaviour::Target> FormBehaviour::ChooseTarget() {
   const bool still_there = std::any_of(now.begin(), now.end(), [&](const AttachedDevice& c) { return c.serial == serial; });
   if (!still_there) {
     ShowTarget(now);
-    status_.NothingSent(ConverterGoneText(serial));
+    status_area_.NothingSent(ConverterGoneText(serial));
     return std::nullopt;
   }
   chosen_serial_ = serial;
@@ -189,7 +189,7 @@ void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
   const bool attached =
       std::any_of(matching.begin(), matching.end(), [this](const AttachedDevice& c) { return c.serial == chosen_serial_; });
   if (!attached) chosen_serial_.clear();
-  status_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
+  status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
 }
 
 void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files,
@@ -219,16 +219,16 @@ void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::fil
 void FormBehaviour::FileStarting(size_t index, const std::u16string& name) {
   run_file_ = index;
   view_.SetNameText(std::filesystem::path(name));
-  status_.TransferStarted(name, index + 1);
+  status_area_.TransferStarted(name, index + 1);
 }
 
 void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::string& error) {
   view_.SetProgressPosition(0);
   const std::string& file = run_file_names_[index];
   if (end.file_error) {
-    status_.TransferFailed(end.file_error->error.kind(), file);
+    status_area_.TransferFailed(end.file_error->error.kind(), file);
   } else {
-    status_.TransferEnded(end.result, file);
+    status_area_.TransferEnded(end.result, file);
   }
   if (end.fault) {
     QueueBox([this, fault = *end.fault] { view_.ShowDeviceErrorBox(fault.text, fault.status); });
@@ -248,7 +248,7 @@ void FormBehaviour::RunEnded() {
   if (run_file_ > 0 && view_.NameText() == run_names_[run_file_]) {
     view_.SetNameText(std::filesystem::path(run_names_.front()));
   }
-  status_.RunEnded();
+  status_area_.RunEnded();
   CloseIfPending();
 }
 
@@ -315,17 +315,17 @@ void FormBehaviour::Choose(const std::vector<std::filesystem::path>& chosen) {
     }
     files = ChosenFilesText(names, total);
   }
-  status_.FileChosen(view_.NameText(), problem, files);
+  status_area_.FileChosen(view_.NameText(), problem, files);
 }
 
 void FormBehaviour::NameEdited() {
-  Guarded([this] { status_.NameEdited(view_.NameText()); });
+  Guarded([this] { status_area_.NameEdited(view_.NameText()); });
 }
 
 void FormBehaviour::PresenceChanged(Presence presence, const std::vector<AttachedDevice>& converters) {
   Guarded([this, presence, &converters] {
     ShowTarget(Matching(converters));
-    status_.PresenceChanged(presence);
+    status_area_.PresenceChanged(presence);
   });
 }
 

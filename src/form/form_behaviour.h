@@ -1,6 +1,6 @@
 // What the main window does, the same for every toolkit: Transmit with its running and
 // close-pending state, Stop, the click on the window's surface, File, closing, and what
-// the status area says (FormStatus, fed on the window's thread). Each
+// the status area says (StatusAreaLogic, fed on the window's thread). Each
 // handler runs guarded: an error that escapes it goes to the default error box, and the
 // window goes on.
 //
@@ -30,7 +30,7 @@
 
 #include "attached_device.h"
 #include "file_layer.h"
-#include "form_status.h"
+#include "status_area_logic.h"
 #include "form_view.h"
 
 class FormBehaviour {
@@ -121,7 +121,7 @@ class FormBehaviour {
   void ShowTarget(const std::vector<AttachedDevice>& matching);
 
   FormView& view_;
-  FormStatus status_{view_};
+  StatusAreaLogic status_area_{view_};
   std::function<std::vector<AttachedDevice>()> find_converters_;
   std::string chosen_serial_;  // the converter chosen among several, while attached
   std::thread worker_;

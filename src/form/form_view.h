@@ -49,5 +49,5 @@ class FormView {
   // Runs task on the window's thread after everything posted before it; from any thread.
   virtual void Post(std::function<void()> task) = 0;
   // Puts text (UTF-8, lines separated by "\n") into the status area below the progress bar.
-  virtual void SetStatusText(const std::string& text) = 0;
+  virtual void SetStatusAreaText(const std::string& text) = 0;
 };

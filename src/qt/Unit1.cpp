@@ -204,7 +204,7 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) {
 
 void TForm1::CloseWindow() { close(); }
 
-void TForm1::SetStatusText(const std::string& text) { StatusArea->setText(QString::fromStdString(text)); }
+void TForm1::SetStatusAreaText(const std::string& text) { StatusArea->setText(QString::fromStdString(text)); }
 void TForm1::Post(std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
 
 void TForm1::changeEvent(QEvent* event) {

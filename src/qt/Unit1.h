@@ -65,7 +65,7 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
-  void SetStatusText(const std::string& text) override;
+  void SetStatusAreaText(const std::string& text) override;
   void Post(std::function<void()> task) override;
 
   void ScaleControls();

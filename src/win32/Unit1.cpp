@@ -131,7 +131,7 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBo
 
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
-void TForm1::SetStatusText(const std::string& text) {
+void TForm1::SetStatusAreaText(const std::string& text) {
   std::string lines;
   for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
   SetWindowTextW(StatusArea(), WideText(lines).c_str());

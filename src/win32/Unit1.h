@@ -54,7 +54,7 @@ class TForm1 : private FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
-  void SetStatusText(const std::string& text) override;
+  void SetStatusAreaText(const std::string& text) override;
   // Queued for the window's thread, which runs one task per kRunTask message.
   void Post(std::function<void()> task) override;
   void RunPostedTask();

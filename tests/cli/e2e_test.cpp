@@ -14,23 +14,15 @@
 #include <thread>
 
 #include "expected_stream.h"
+#include "file_contents.h"
 #include "temp_dir.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr size_t kBlock = 32768;
-constexpr size_t kHeader = 256 + 8 + 4;
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Bytes ReadBytes(const std::filesystem::path& file) {
-  const std::string text = ReadText(file);
-  return {text.begin(), text.end()};
-}
+using expected::kBlock;
+using expected::kHeader;
+using expected::kTrailer;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -46,6 +38,10 @@ class Program {
     environment.push_back("LD_LIBRARY_PATH=" EMULATED_FTDI_LIBRARY_DIR);
     environment.push_back("EMULATED_FTDI_OUTPUT=" + (dir.path() / "received.%s").string());
     environment.push_back("EMULATED_FTDI_LOG=" + (dir.path() / "log.%s").string());
+    // Built for another processor and run under qemu-user: the target's libraries are there.
+    if (const char* prefix = std::getenv("QEMU_LD_PREFIX")) {
+      environment.push_back(std::string("QEMU_LD_PREFIX=") + prefix);
+    }
     pid_ = fork();
     if (pid_ != 0) return;
     const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -126,8 +122,8 @@ TEST_F(EndToEnd, CtrlCInTheMiddleCutsAtABlockAndSendsTheTrailer) {
   EXPECT_EQ(program.Wait(), 130);
 
   const Bytes got = received();
-  ASSERT_GT(got.size(), kHeader + 16384);
-  const size_t data_sent = got.size() - kHeader - 16384;
+  ASSERT_GT(got.size(), kHeader + kTrailer);
+  const size_t data_sent = got.size() - kHeader - kTrailer;
   EXPECT_EQ(data_sent % kBlock, 0u);
   EXPECT_GE(data_sent, 2 * kBlock);
   EXPECT_LT(data_sent, data.size());
@@ -385,8 +381,8 @@ TEST_F(EndToEnd, CtrlCEndsEveryConverterWithItsTrailer) {
   for (const std::string& serial : serials) {
     SCOPED_TRACE(serial);
     const Bytes got = received(serial);
-    ASSERT_GT(got.size(), kHeader + 16384);
-    const size_t data_sent = got.size() - kHeader - 16384;
+    ASSERT_GT(got.size(), kHeader + kTrailer);
+    const size_t data_sent = got.size() - kHeader - kTrailer;
     EXPECT_EQ(data_sent % kBlock, 0u);
     EXPECT_LT(data_sent, data.size());
     const Bytes cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data_sent));

@@ -15,6 +15,7 @@
 
 #include "core_state.h"
 #include "expected_stream.h"
+#include "file_contents.h"
 #include "failing_calls.h"
 #include "ftd2xx_double.h"
 #include "printed_text.h"
@@ -27,14 +28,9 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr size_t kBlock = 32768;
+using expected::kBlock;
 // FT_Write's index of the first data block: the preamble, the name and the size come first.
 constexpr size_t kFirstDataWrite = 3;
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -117,7 +113,7 @@ TEST_F(SendTest, OutputGivesTheBytesOfADeviceTransferAndTouchesNoDevice) {
   const SendRun to_file = RunSend({"--output", output.string(), file.string()});
   EXPECT_EQ(to_file.status, 0);
   EXPECT_EQ(to_file.err, "");
-  EXPECT_EQ(ReadFile(output), to_device);
+  EXPECT_EQ(ReadBytes(output), to_device);
 
   const SendRun to_stdout = RunSend({"-o", "-", file.string()});
   EXPECT_EQ(to_stdout.status, 0);
@@ -414,7 +410,7 @@ TEST_F(SendTest, RefusesInputsAndOutputsThatAreNoRegularFile) {
     EXPECT_EQ(Occurrences(run.err, c.text), 1u) << run.err;
     EXPECT_TRUE(fake::calls.empty());
     EXPECT_EQ(searches, 0);  // not even listed
-    EXPECT_EQ(ReadFile(input), data);
+    EXPECT_EQ(ReadBytes(input), data);
   }
   dup2(saved_stdin, STDIN_FILENO);
   close(saved_stdin);

@@ -31,7 +31,7 @@ TEST_F(DeviceLinkTest, StatusTexts) {
       {19, " - Unknown Status 19..."},
       {4000000000u, " - Unknown Status 4000000000..."},
   };
-  for (const auto& [status, text] : table) EXPECT_EQ(D2XXUnit::StatusText(status), text) << status;
+  for (const auto& [status, text] : table) EXPECT_EQ(D2XXUnit::DriverStatusText(status), text) << status;
 }
 
 TEST_F(DeviceLinkTest, EachOperationCallsItsDriverCallAndShowsItsCaption) {

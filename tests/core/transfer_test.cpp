@@ -23,7 +23,9 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kBlock = 32768;
+using expected::kBlock;
+using expected::kHeader;
+using expected::kTrailer;
 
 // The buttons of a window, which the form behaviour sets as a transfer starts and ends.
 enum class ButtonsState { Idle, Transferring };
@@ -106,7 +108,7 @@ class TransferTest : public ::testing::Test {
     if (file_size == 0) sizes.push_back(0);
     for (size_t sent = 0; sent < data_bytes_sent; sent += kBlock)
       sizes.push_back(static_cast<uint32_t>(std::min<size_t>(kBlock, data_bytes_sent - sent)));
-    sizes.push_back(16384);
+    sizes.push_back(kTrailer);
     return sizes;
   }
 
@@ -323,7 +325,7 @@ TEST_F(StallTest, NoByteForFiveSecondsIsAFaultAndNothingMoreIsWritten) {
   TimeOut(4, 100);  // the second data block never goes out
   EXPECT_EQ(RunWithClock(), TransferResult::DeviceStalled);
   EXPECT_EQ(fake::write_sizes.size(), 4 + kTimeOutsToStall);
-  EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), 268 + kBlock));
+  EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), kHeader + kBlock));
   EXPECT_EQ(boxes, std::vector<std::string>{"The device stopped taking data after 32768 of 100000 bytes. Check the "
                                             "device and its cable, then send the file again."});
   ExpectClosedAndIdle();
@@ -354,7 +356,7 @@ TEST_F(StallTest, StopDuringAStallEndsTheDataAndStillTriesTheTrailer) {
     const TransferResult result = RunWithClock();
 
     // One time-out after the stop ends the data, one more the trailer when it is not taken.
-    const Bytes head = Head(expected::Stream("track01 ", data), 268 + kBlock);
+    const Bytes head = Head(expected::Stream("track01 ", data), kHeader + kBlock);
     if (c.trailer_taken) {
       EXPECT_EQ(result, TransferResult::Stopped);
       EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 100000));
@@ -433,7 +435,7 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(text, c.text);
     Bytes stream = expected::Stream("track01 ", Head(data, c.data_sent), 100000);
-    stream.resize(stream.size() - 16384 + c.trailer_sent);
+    stream.resize(stream.size() - kTrailer + c.trailer_sent);
     EXPECT_EQ(fake::written, stream);
     ExpectClosedAndIdle();
     const auto names = fake::CallNames();

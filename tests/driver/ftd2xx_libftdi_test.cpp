@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expected_stream.h"
+#include "file_contents.h"
 #include "ftd2xx_calls.h"
 #include "ftd2xx_libftdi.h"
 #include "temp_dir.h"
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr const char* kDescription = "USB <-> Serial";
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
-  const std::string text = ReadText(file);
-  return {text.begin(), text.end()};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -24,7 +24,7 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kBlock = 32768;
+using expected::kBlock;
 constexpr size_t kFirstDataWrite = 3;
 
 class FakeView : public FormView {
@@ -60,7 +60,7 @@ class FakeView : public FormView {
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
   void ShowWarning(const std::string& text) override { Box("warning: " + text); }
-  void SetStatusText(const std::string& text) override { status.push_back(text); }
+  void SetStatusAreaText(const std::string& text) override { status.push_back(text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
@@ -617,10 +617,10 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   EXPECT_EQ(opened(), std::vector<std::string>{"2 USB <-> Serial"});
 }
 
-TEST(FormStatus, ProgressFromTheClock) {
+TEST(StatusAreaLogic, ProgressFromTheClock) {
   FakeView view;
   double now = 100;
-  FormStatus status(view, [&now] { return now; });
+  StatusAreaLogic status(view, [&now] { return now; });
   status.TransferStarted(u"Песня длинная.mp3");
   status.ProgressStarted(4 << 20);
   now += 10;

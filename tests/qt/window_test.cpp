@@ -34,7 +34,7 @@ namespace {
 
 namespace fake = ftd2xx_double;
 using Bytes = std::vector<uint8_t>;
-constexpr size_t kBlock = 32768;
+using expected::kBlock;
 constexpr size_t kFirstDataWrite = 3;  // after the preamble, the name field and the size field
 
 // Runs action on the window's thread and waits for it: called from the transfer's worker
@@ -612,7 +612,7 @@ class WindowTest : public QObject {
     if (!box_first) QVERIFY2(printed.find(": " + text.toStdString() + "\n") != std::string::npos, printed.c_str());
     // The first block went out, then nothing: the converter failed in the second write after it.
     Bytes stream = expected::Stream("track01 ", Head(data, kBlock), static_cast<uint32_t>(data.size()));
-    stream.resize(stream.size() - 16384);
+    stream.resize(stream.size() - expected::kTrailer);
     QCOMPARE(fake::written, stream);
     QCOMPARE(fake::CallNames().back(), std::string("FT_Close"));
   }

@@ -8,6 +8,12 @@
 
 namespace expected {
 
+// The stream's sizes: the file goes out in writes of kBlock bytes, after the kHeader bytes
+// of preamble, name field and size field; kTrailer zero bytes close it.
+inline constexpr uint32_t kBlock = 32768;
+inline constexpr uint32_t kHeader = 254 + 2 + 8 + 4;
+inline constexpr uint32_t kTrailer = 16384;
+
 // name_field: the eight bytes of the name field as the test spells them out.
 // data: the bytes that should follow the size field; announced: the size field's value.
 inline std::vector<uint8_t> Stream(std::string_view name_field, const std::vector<uint8_t>& data,
@@ -18,7 +24,7 @@ inline std::vector<uint8_t> Stream(std::string_view name_field, const std::vecto
   out.insert(out.end(), name_field.begin(), name_field.end());
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(announced >> shift));
   out.insert(out.end(), data.begin(), data.end());
-  out.insert(out.end(), 16384, 0x00);
+  out.insert(out.end(), kTrailer, 0x00);
   return out;
 }
 

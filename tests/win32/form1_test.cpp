@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "expected_stream.h"
+#include "file_contents.h"
 #include "form1_driver.h"
 #include "resource_ids.h"
 #include "temp_dir.h"
@@ -32,11 +33,6 @@ std::wstring Stalled(size_t sent, size_t length) {
          L" bytes. Check the device and its cable, then send the file again.";
 }
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,10 +48,10 @@ class Form1Test : public ::testing::Test {
     return extra;
   }
   Bytes Captured() const {
-    const std::string bytes = ReadAll(output_);
+    const std::string bytes = ReadText(output_);
     return Bytes(bytes.begin(), bytes.end());
   }
-  std::string Calls() const { return ReadAll(log_); }
+  std::string Calls() const { return ReadText(log_); }
   bool DeviceClosed() const { return Calls().find("FT_Close") != std::string::npos; }
   // The writes that have returned so far.
   size_t Writes() const {

@@ -2,7 +2,7 @@
 Ctrl-C, an absent and a vanishing device, the progress line on a console and none on a
 pipe, and what the Windows program refuses.
 
-Environment: ZAGRUZCHIK_SEND_EXE, STANDIN_DLL, WINE_RUN (tests/win32/wine_run.sh) and
+Environment: ZAGRUZCHIK_SEND_EXE, STANDIN_DLL, WINE_RUN (tests/support/wine_run.sh) and
 WINE_STATE (the test run's Wine state folder)."""
 
 import os
@@ -15,23 +15,13 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import expected_stream  # noqa: E402
+from expected_stream import pattern  # noqa: E402
 
 WINE64 = "/usr/lib/wine/wine64"
 BLOCK = expected_stream.BLOCK
-HEADER = len(expected_stream.header("x", 0))
-
-
-def pattern(size, seed):
-    out = bytearray(size)
-    x = seed * 2654435761 % 2**32 or 1
-    for i in range(size):
-        x ^= (x << 13) & 0xFFFFFFFF
-        x ^= x >> 17
-        x ^= (x << 5) & 0xFFFFFFFF
-        out[i] = x & 0xFF
-    return bytes(out)
+HEADER = expected_stream.HEADER
 
 
 class SendExe(unittest.TestCase):

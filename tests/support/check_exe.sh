@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Checks a Windows build of Zagruzchik.exe where it stands, without running it:
-#   check_exe.sh EXE i686|x86_64 [IMPORT_LIBRARY]
-# a GUI executable of the architecture; ftd2xx.dll imported with exactly the six
-# undecorated names; no DLL besides Windows' own. Given the i686 import library, also that
-# a __stdcall declaration with the wrong argument size fails the link.
+# Checks a Windows build of one of the two programs where it stands, without running it:
+#   check_exe.sh EXE i686|x86_64 gui|console [IMPORT_LIBRARY]
+# an executable of the architecture and subsystem; ftd2xx.dll imported with exactly the six
+# undecorated names; no DLL besides Windows' own. For the window (gui) also its resources:
+# the chip icon, the manifest, the version. Given the i686 import library, also that a
+# __stdcall declaration with the wrong argument size fails the link.
 set -euo pipefail
-exe=$1 arch=$2 implib=${3:-}
+exe=$1 arch=$2 kind=$3 implib=${4:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$exe" ] || fail "$exe is missing; build it first with scripts/build-windows.sh"
+case $kind in
+  gui)
+    subsystem=GUI
+    windows_own="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll setupapi.dll shell32.dll user32.dll"
+    ;;
+  console)
+    subsystem=console
+    windows_own="kernel32.dll msvcrt.dll"
+    ;;
+  *) fail "unknown kind $kind" ;;
+esac
 case $arch in
-  i686) format="PE32 executable (GUI) Intel 80386" ;;
-  x86_64) format="PE32+ executable (GUI) x86-64" ;;
+  i686) format="PE32 executable ($subsystem) Intel 80386" ;;
+  x86_64) format="PE32+ executable ($subsystem) x86-64" ;;
   *) fail "unknown architecture $arch" ;;
 esac
 description=$(file -b "$exe")
@@ -19,7 +31,6 @@ description=$(file -b "$exe")
 
 dump=$(x86_64-w64-mingw32-objdump -p "$exe")
 dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | sort)
-windows_own="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll setupapi.dll shell32.dll user32.dll"
 for dll in $dlls; do
   [ "$dll" = ftd2xx.dll ] || [[ " $windows_own " == *" $dll "* ]] || fail "$exe needs $dll"
 done
@@ -30,16 +41,18 @@ names=$(awk '/DLL Name: ftd2xx.dll/ {on = 1; next} /DLL Name:/ {on = 0} on && NF
 expected="FT_Close FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
 [ "$names" = "$expected" ] || fail "ftd2xx.dll imports are \"$names\", expected \"$expected\""
 
-# The first icon resource is the 32 x 32, 16-colour chip; the manifest asks for DPI
-# awareness and common controls 6; a version resource is there.
-resources=$("${arch}-w64-mingw32-windres" -i "$exe" -O rc)
-first_group=$(grep -m1 -A4 'RT_GROUP_ICON' <<<"$resources")
-grep -q '^1 14 ' <<<"$first_group" || fail "the first icon group is not number 1"
-grep -q '"\\040\\040\\020\\000", 1, 4' <<<"$first_group" || fail "icon 1 is not 32 x 32 with 16 colours: $first_group"
-grep -q 'VERSIONINFO' <<<"$resources" || fail "no version resource"
-grep -qa '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' "$exe" ||
-  fail "the manifest does not declare DPI awareness"
-grep -qa 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$exe" || fail "the manifest does not ask for common controls 6"
+if [ "$kind" = gui ]; then
+  # The first icon resource is the 32 x 32, 16-colour chip; the manifest asks for DPI
+  # awareness and common controls 6; a version resource is there.
+  resources=$("${arch}-w64-mingw32-windres" -i "$exe" -O rc)
+  first_group=$(grep -m1 -A4 'RT_GROUP_ICON' <<<"$resources")
+  grep -q '^1 14 ' <<<"$first_group" || fail "the first icon group is not number 1"
+  grep -q '"\\040\\040\\020\\000", 1, 4' <<<"$first_group" || fail "icon 1 is not 32 x 32 with 16 colours: $first_group"
+  grep -q 'VERSIONINFO' <<<"$resources" || fail "no version resource"
+  grep -qa '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' "$exe" ||
+    fail "the manifest does not declare DPI awareness"
+  grep -qa 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$exe" || fail "the manifest does not ask for common controls 6"
+fi
 
 if [ -n "$implib" ]; then
   work=$(mktemp -d)

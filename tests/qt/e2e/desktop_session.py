@@ -11,7 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 MAIN_TITLE = "Загрузчик"
-SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support")
 HEADLESS_DESKTOP = os.path.join(SUPPORT, "headless_desktop.sh")
 LSAN_SUPPRESSIONS = os.path.join(SUPPORT, "lsan_suppressions.txt")
 
@@ -226,12 +226,17 @@ class Desktop:
         """Waits for the "Error" box, returns its text and closes it with Enter."""
         box = self.find_window("Error", timeout)
         self.x("xdotool", "windowactivate", "--sync", box)
-        self.clear_selection()
         # Triple-click in the first line, then drag block by block past the end: the whole
-        # text is selected and becomes the primary selection.
-        self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80", "1",
-               "mousedown", "1", "mousemove", "1020", "760", "mouseup", "1")
-        text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 30)
+        # text is selected and becomes the primary selection. The double click's word can be
+        # read before the drag has been handled, so the gesture is repeated until two give
+        # the same text.
+        text, previous = None, ""
+        while text != previous:
+            previous = text
+            self.clear_selection()
+            self.x("xdotool", "mousemove", "--window", box, "100", "18", "click", "--repeat", "2", "--delay", "80",
+                   "1", "mousedown", "1", "mousemove", "1020", "760", "mouseup", "1")
+            text = wait_for("the box's text", lambda: self.x("xclip", "-o", "-selection", "primary", check=False), 30)
         self.x("xdotool", "windowactivate", "--sync", box, "key", "Return")
         self.wait_gone(box)
         self.wait_answering()

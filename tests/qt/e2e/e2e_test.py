@@ -5,11 +5,15 @@ the program, the emulated chip and the window's layout file are."""
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import unittest
 
-import expected_stream
 from desktop_session import Desktop, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import expected_stream  # noqa: E402
+from expected_stream import pattern  # noqa: E402
 
 PROGRAM = os.environ.get("ZAGRUZCHIK_PROGRAM", "")
 CHIP_DIR = os.environ.get("EMULATED_FTDI_DIR", "")
@@ -27,7 +31,7 @@ HELD = "Система сообщает: этому пользователю м�
 # The converter chooser's title.
 CHOOSER_TITLE = "Какой преобразователь?"
 BLOCK = expected_stream.BLOCK
-HEADER = len(expected_stream.header("", 0))
+HEADER = expected_stream.HEADER
 # The bound on the window's answer to an event: generous for a busy machine, and far
 # shorter than the transfers during which it is asked.
 ANSWER_WITHIN = 10.0
@@ -36,16 +40,6 @@ ANSWER_WITHIN = 10.0
 def stalled(sent, length):
     return (f"The device stopped taking data after {sent} of {length} bytes. "
             "Check the device and its cable, then send the file again.")
-
-
-def pattern(size, seed=1):
-    """Bytes that differ from block to block."""
-    out = bytearray(size)
-    x = seed * 2654435761 + 12345
-    for i in range(size):
-        x = (x * 6364136223846793005 + 1442695040888963407) % 2**64
-        out[i] = x >> 56
-    return bytes(out)
 
 
 class EndToEnd(unittest.TestCase):

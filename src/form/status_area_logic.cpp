@@ -1,4 +1,4 @@
-#include "form_status.h"
+#include "status_area_logic.h"
 
 #include <chrono>
 
@@ -7,13 +7,13 @@
 #include "progress_text.h"
 #include "translation.h"
 
-double FormStatus::SteadySeconds() {
+double StatusAreaLogic::SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-FormStatus::FormStatus(FormView& view, Clock clock) : view_(view), clock_(std::move(clock)) {}
+StatusAreaLogic::StatusAreaLogic(FormView& view, Clock clock) : view_(view), clock_(std::move(clock)) {}
 
-void FormStatus::NameEdited(const std::u16string& name) {
+void StatusAreaLogic::NameEdited(const std::u16string& name) {
   name_ = name;
   // The name field stays editable during an upload; what is sent was read at its start.
   if (phase_ == Phase::Opening || phase_ == Phase::Sending) return;
@@ -21,31 +21,31 @@ void FormStatus::NameEdited(const std::u16string& name) {
   Show();
 }
 
-void FormStatus::FileChosen(const std::u16string& name, const std::string& problem, const std::string& files) {
+void StatusAreaLogic::FileChosen(const std::u16string& name, const std::string& problem, const std::string& files) {
   phase_ = Phase::Idle;
   problem_ = problem;
   files_ = files;
   NameEdited(name);
 }
 
-void FormStatus::TargetChanged(const std::string& target) {
+void StatusAreaLogic::TargetChanged(const std::string& target) {
   target_ = target;
   if (phase_ != Phase::Result) Show();
 }
 
-void FormStatus::RunStarted(size_t count) {
+void StatusAreaLogic::RunStarted(size_t count) {
   count_ = count;
   run_ = RunOutcome();
   run_.count = count;
   run_started_ = clock_();
 }
 
-void FormStatus::PresenceChanged(Presence presence) {
+void StatusAreaLogic::PresenceChanged(Presence presence) {
   presence_ = presence;
   if (phase_ == Phase::Idle) Show();
 }
 
-void FormStatus::TransferStarted(const std::u16string& name, size_t number) {
+void StatusAreaLogic::TransferStarted(const std::u16string& name, size_t number) {
   name_ = name;
   number_ = number;
   problem_.clear();
@@ -57,7 +57,7 @@ void FormStatus::TransferStarted(const std::u16string& name, size_t number) {
   Show();
 }
 
-void FormStatus::ProgressStarted(uint64_t total) {
+void StatusAreaLogic::ProgressStarted(uint64_t total) {
   outcome_.total = total;
   outcome_.data_started = true;
   started_ = clock_();
@@ -65,12 +65,12 @@ void FormStatus::ProgressStarted(uint64_t total) {
   Show();
 }
 
-void FormStatus::Progress(uint64_t sent) {
+void StatusAreaLogic::Progress(uint64_t sent) {
   outcome_.sent = sent;
   Show();
 }
 
-void FormStatus::TransferEnded(TransferResult result, const std::string& file) {
+void StatusAreaLogic::TransferEnded(TransferResult result, const std::string& file) {
   outcome_.result = result;
   outcome_.seconds = clock_() - started_;
   if (count_ > 1) return FileEnded(file);
@@ -78,14 +78,14 @@ void FormStatus::TransferEnded(TransferResult result, const std::string& file) {
   Show();
 }
 
-void FormStatus::TransferFailed(FileErrorKind kind, const std::string& file) {
+void StatusAreaLogic::TransferFailed(FileErrorKind kind, const std::string& file) {
   outcome_.file_error = kind;
   if (count_ > 1) return FileEnded(file);
   phase_ = Phase::Result;
   Show();
 }
 
-void FormStatus::FileEnded(const std::string& file) {
+void StatusAreaLogic::FileEnded(const std::string& file) {
   run_.bytes += outcome_.sent;
   if (!outcome_.file_error && outcome_.result == TransferResult::Completed) {
     ++run_.sent;
@@ -97,7 +97,7 @@ void FormStatus::FileEnded(const std::string& file) {
   }
 }
 
-void FormStatus::RunEnded() {
+void StatusAreaLogic::RunEnded() {
   if (count_ > 1) {
     run_.seconds = clock_() - run_started_;
     phase_ = Phase::Result;
@@ -108,14 +108,14 @@ void FormStatus::RunEnded() {
   count_ = 1;
 }
 
-void FormStatus::NothingSent(const std::string& text) {
+void StatusAreaLogic::NothingSent(const std::string& text) {
   phase_ = Phase::Result;
   said_ = text;
   said_is_run_ = false;
   Show();
 }
 
-void FormStatus::Show() {
+void StatusAreaLogic::Show() {
   std::string text;
   switch (phase_) {
     case Phase::Idle: {
@@ -145,5 +145,5 @@ void FormStatus::Show() {
   if (anything_shown_ && text == shown_) return;
   anything_shown_ = true;
   shown_ = text;
-  view_.SetStatusText(text);
+  view_.SetStatusAreaText(text);
 }

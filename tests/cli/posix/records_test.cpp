@@ -1,6 +1,8 @@
 // A run's report through the lines a child process writes and its parent reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "run_records.h"
 
 namespace {

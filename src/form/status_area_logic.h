@@ -14,11 +14,11 @@
 #include "status_area_texts.h"
 #include "transfer.h"
 
-class FormStatus {
+class StatusAreaLogic {
  public:
   // Seconds on a steady clock.
   using Clock = std::function<double()>;
-  explicit FormStatus(FormView& view, Clock clock = SteadySeconds);
+  explicit StatusAreaLogic(FormView& view, Clock clock = SteadySeconds);
 
   // The name field's text changed: typed, set by File, emptied by a click.
   void NameEdited(const std::u16string& name);
