@@ -29,7 +29,8 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
     SetDlgItemTextW(dialog, IDC_CHOOSER_QUESTION, WideText(ConverterChooserQuestion(converters.size())).c_str());
     SetDlgItemTextW(dialog, IDCANCEL, WideText(ConverterChooserCancel()).c_str());
     const HWND list = GetDlgItem(dialog, IDC_CHOOSER_LIST);
-    const INT tab_stops[] = {70, 150};
+    // In dialog units: the serial number, the location ("Port_#0001.Hub_#0001"), the access.
+    const INT tab_stops[] = {60, 160};
     SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(tab_stops));
     int first = -1;
     for (size_t i = 0; i < converters.size(); ++i) {
