@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Box</name>
+    <message>
+        <source>The device would get the same name, %1, for %2.</source>
+        <translation>The device would get the same name, %1, for %2.</translation>
+    </message>
+    <message>
+        <source>Send them all the same?</source>
+        <translation>Send them all the same?</translation>
+    </message>
+</context>
+<context>
+    <name>Chooser</name>
+    <message>
+        <source>Which converter?</source>
+        <translation>Which converter?</translation>
+    </message>
+    <message>
+        <source>%1 converters %2 are attached. Send to which one?</source>
+        <translation>%1 converters %2 are attached. Send to which one?</translation>
+    </message>
+    <message>
+        <source>(no serial number)</source>
+        <translation>(no serial number)</translation>
+    </message>
+    <message>
+        <source>bus %1, address %2</source>
+        <translation>bus %1, address %2</translation>
+    </message>
+    <message>
+        <source>can be opened</source>
+        <translation>can be opened</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>this user may not open it</source>
+        <translation>this user may not open it</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>unplugged</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>
@@ -127,6 +181,18 @@
         <comment>seconds</comment>
         <translation>%1 s</translation>
     </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 KiB</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>
@@ -249,6 +315,42 @@
     <message>
         <source>%1 cannot be sent: %2</source>
         <translation>%1 cannot be sent: %2</translation>
+    </message>
+    <message>
+        <source>%1 files, %2: %3</source>
+        <translation>%1 files, %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sent</source>
+        <translation>%1 of %2 sent</translation>
+    </message>
+    <message>
+        <source>%1; %2 failed:</source>
+        <translation>%1; %2 failed:</translation>
+    </message>
+    <message>
+        <source>%1; stopped in %2</source>
+        <translation>%1; stopped in %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 in %3</source>
+        <translation>%1, %2 in %3</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: files would get the same name on the device</source>
+        <translation>Nothing was sent: files would get the same name on the device</translation>
+    </message>
+    <message>
+        <source>to %1</source>
+        <translation>to %1</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the converter %1 was unplugged</source>
+        <translation>Nothing was sent: the converter %1 was unplugged</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>Box</name>
+    <message>
+        <source>The device would get the same name, %1, for %2.</source>
+        <translation>Устройство получит одно и то же имя, %1, для файлов %2.</translation>
+    </message>
+    <message>
+        <source>Send them all the same?</source>
+        <translation>Всё равно передать их все?</translation>
+    </message>
+</context>
+<context>
+    <name>Chooser</name>
+    <message>
+        <source>Which converter?</source>
+        <translation>Какой преобразователь?</translation>
+    </message>
+    <message>
+        <source>%1 converters %2 are attached. Send to which one?</source>
+        <translation>Подключено преобразователей %2: %1. На какой передать?</translation>
+    </message>
+    <message>
+        <source>(no serial number)</source>
+        <translation>(без серийного номера)</translation>
+    </message>
+    <message>
+        <source>bus %1, address %2</source>
+        <translation>шина %1, адрес %2</translation>
+    </message>
+    <message>
+        <source>can be opened</source>
+        <translation>можно открыть</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>занят другой программой</translation>
+    </message>
+    <message>
+        <source>this user may not open it</source>
+        <translation>этому пользователю нельзя его открыть</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>отключён</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>нельзя открыть</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>
@@ -127,6 +181,18 @@
         <comment>seconds</comment>
         <translation>%1 с</translation>
     </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 МиБ</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 КиБ</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 Б</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>
@@ -249,6 +315,42 @@
     <message>
         <source>%1 cannot be sent: %2</source>
         <translation>%1 передать нельзя: %2</translation>
+    </message>
+    <message>
+        <source>%1 files, %2: %3</source>
+        <translation>Файлов: %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 sent</source>
+        <translation>Передано %1 из %2</translation>
+    </message>
+    <message>
+        <source>%1; %2 failed:</source>
+        <translation>%1; ошибка в %2:</translation>
+    </message>
+    <message>
+        <source>%1; stopped in %2</source>
+        <translation>%1; остановлено в %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 in %3</source>
+        <translation>%1, %2 за %3</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: files would get the same name on the device</source>
+        <translation>Ничего не передано: у файлов было бы одно имя на устройстве</translation>
+    </message>
+    <message>
+        <source>to %1</source>
+        <translation>на %1</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the converter %1 was unplugged</source>
+        <translation>Ничего не передано: преобразователь %1 отключён</translation>
     </message>
 </context>
 <context>

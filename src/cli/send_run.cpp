@@ -1,9 +1,7 @@
 #include "send_run.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <map>
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
@@ -16,8 +14,6 @@
 #include "run_observer.h"
 #include "stop_signals.h"
 #include "transfer.h"
-#include "upload_stream.h"
-#include "windows_1251.h"
 
 namespace {
 
@@ -133,22 +129,6 @@ RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& t
     if (IsStop(status) || (status != kExitSent && !plan.keep_going)) break;
   }
   return result;
-}
-
-std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names) {
-  std::map<std::array<uint8_t, upload_stream::kNameFieldSize>, std::vector<size_t>> by_field;
-  std::vector<std::array<uint8_t, upload_stream::kNameFieldSize>> order;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const auto field = upload_stream::NameField(ToWindows1251(names[i]));
-    auto& files = by_field[field];
-    if (files.empty()) order.push_back(field);
-    files.push_back(i);
-  }
-  std::vector<std::vector<size_t>> groups;
-  for (const auto& field : order) {
-    if (by_field[field].size() > 1) groups.push_back(by_field[field]);
-  }
-  return groups;
 }
 
 std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& outcome) {

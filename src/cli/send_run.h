@@ -58,9 +58,6 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report);
 // after a stop request (StopSignals) in any case; the files after it are not attempted.
 RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active);
 
-// Groups of the plan's files (two or more each) whose names give the same name field.
-std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names);
-
 // The line that says what became of an attempted file that was sent or stopped; empty for
 // a failure, which its errors have said.
 std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& outcome);

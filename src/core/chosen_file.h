@@ -2,7 +2,10 @@
 // for the windows' File button and the command line.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 // The full path under which a chosen file is opened.
 std::filesystem::path FullPath(const std::filesystem::path& chosen);
@@ -10,3 +13,7 @@ std::filesystem::path FullPath(const std::filesystem::path& chosen);
 // The name a chosen file is announced under unless the user gives another: the part of
 // the path after its last separator (on Windows also after a drive's ":").
 std::filesystem::path AnnouncedName(const std::filesystem::path& chosen);
+
+// Groups of files (two or more each, in the order of their first member) whose names, the
+// texts they are announced under, give the same eight-byte name field on the device.
+std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names);

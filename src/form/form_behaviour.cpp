@@ -1,15 +1,47 @@
 #include "form_behaviour.h"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <system_error>
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
+#include "name_preview.h"
+#include "status_area_texts.h"
+#include "transfer.h"
 
-// What the transfer tells on the worker thread, posted to the window's thread in order;
-// nothing waits for the window.
+namespace {
+
+bool IsMp3(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".mp3";
+}
+
+// A folder's .mp3 files in name order; what cannot be listed stays out.
+std::vector<std::filesystem::path> Mp3FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code type_error;
+    if (IsMp3(it->path()) && it->is_regular_file(type_error)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end(),
+            [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.filename() < b.filename(); });
+  return files;
+}
+
+std::string FileName(const std::filesystem::path& file) { return PathText(AnnouncedName(file)); }
+
+}  // namespace
+
+// What the transfer of the run's file index tells on the worker thread, posted to the
+// window's thread in order; nothing waits for the window.
 class FormBehaviour::WorkerReports : public TransferObserver {
  public:
-  explicit WorkerReports(FormBehaviour& form) : form_(form) {}
+  WorkerReports(FormBehaviour& form, size_t index) : form_(form), index_(index) {}
 
   // Not after a Stop during the device's set-up, which hid the bar.
   void Started(uint32_t length) override {
@@ -28,7 +60,7 @@ class FormBehaviour::WorkerReports : public TransferObserver {
     Post([text](FormBehaviour& form) { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
   }
   void Ended(const TransferEnd& end) override {
-    Post([end](FormBehaviour& form) { form.Ended(end, ""); });
+    Post([end, index = index_](FormBehaviour& form) { form.FileEnded(index, end, ""); });
   }
 
  private:
@@ -38,12 +70,17 @@ class FormBehaviour::WorkerReports : public TransferObserver {
   }
 
   FormBehaviour& form_;
+  size_t index_;
 };
 
 FormBehaviour::FormBehaviour(FormView& view) : view_(view) {
   D2XXUnit::SetMessageBox([this](const std::string& text, FT_STATUS status) {
     view_.Post([this, text, status] { QueueBox([this, text, status] { view_.ShowDeviceErrorBox(text, status); }); });
   });
+}
+
+void FormBehaviour::SetConverterFinder(std::function<std::vector<AttachedDevice>()> find) {
+  find_converters_ = std::move(find);
 }
 
 FormBehaviour::~FormBehaviour() {
@@ -74,41 +111,145 @@ void FormBehaviour::Transmit() {
   Guarded([this] {
     std::u16string name = view_.NameText();
     if (name.empty()) return;
+    // No file chosen: the transfer says so.
+    std::vector<std::filesystem::path> files = ChosenFiles.empty() ? std::vector{ChosenFilePath} : ChosenFiles;
+    std::vector<std::u16string> names{name};
+    for (size_t i = 1; i < files.size(); ++i) names.push_back(AnnouncedName(files[i]).u16string());
+    if (!SameNamesAccepted(files, names)) return;
+    const std::optional<Target> target = ChooseTarget();
+    if (!target) return;
     running_ = true;
     TransferActive = true;
     view_.SetButtonsState(ButtonsState::Transferring);
+    run_names_ = names;
+    run_file_ = 0;
+    run_file_names_.clear();
+    for (const std::filesystem::path& file : files) run_file_names_.push_back(FileName(file));
+    status_area_.RunStarted(files.size());
     status_area_.TransferStarted(name);
-    worker_ = std::thread(&FormBehaviour::Work, this, std::move(name), ChosenFilePath);
+    worker_ = std::thread(&FormBehaviour::Work, this, std::move(names), std::move(files), target->serial);
   });
 }
 
-void FormBehaviour::Work(std::u16string name, std::filesystem::path file) {
-  WorkerReports reports(*this);
-  DeviceTarget device;
+bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& files,
+                                      const std::vector<std::u16string>& names) {
+  const std::vector<std::vector<size_t>> same = SameNameFields(names);
+  if (same.empty()) return true;
+  std::vector<SameNameGroup> groups;
+  for (const std::vector<size_t>& group : same) {
+    SameNameGroup named{NameFieldText(names[group.front()]), {}};
+    for (size_t file : group) named.files.push_back(FileName(files[file]));
+    groups.push_back(named);
+  }
+  if (view_.AskYesNo(SameNameQuestion(groups))) return true;
+  status_area_.NothingSent(SameNameRefusedText());
+  return false;
+}
+
+std::vector<AttachedDevice> FormBehaviour::Matching(const std::vector<AttachedDevice>& converters) const {
+  std::vector<AttachedDevice> matching;
+  for (const AttachedDevice& converter : converters) {
+    if (converter.description == kDeviceDescription) matching.push_back(converter);
+  }
+  return matching;
+}
+
+std::vector<AttachedDevice> FormBehaviour::FindMatching() const {
+  if (!find_converters_) return {};
   try {
-    RunTransfer(reports, device, file, name, TransferActive);
-  } catch (const std::exception& e) {
-    // Anything but the transfer's own end, which its report carries.
-    view_.Post([this, error = std::string(e.what())] { Ended(TransferEnd(), error); });
+    return Matching(find_converters_());
+  } catch (const std::runtime_error&) {
+    // Opening by the description says what is wrong.
+    return {};
   }
 }
 
-void FormBehaviour::Ended(const TransferEnd& end, const std::string& error) {
-  // The session's end may have waited for the worker already.
-  if (worker_.joinable()) worker_.join();
-  running_ = false;
-  view_.SetButtonsState(ButtonsState::Idle);
+std::optional<FormBehaviour::Target> FormBehaviour::ChooseTarget() {
+  const std::vector<AttachedDevice> matching = FindMatching();
+  ShowTarget(matching);
+  if (matching.size() < 2) return Target{};
+  if (!chosen_serial_.empty()) return Target{chosen_serial_};
+  const std::optional<size_t> chosen = view_.ChooseConverter(matching);
+  if (!chosen || *chosen >= matching.size() || !ConverterChoosable(matching[*chosen], matching)) return std::nullopt;
+  const std::string serial = matching[*chosen].serial;
+  // The chooser is modal, but converters come and go while it is open.
+  const std::vector<AttachedDevice> now = FindMatching();
+  const bool still_there = std::any_of(now.begin(), now.end(), [&](const AttachedDevice& c) { return c.serial == serial; });
+  if (!still_there) {
+    ShowTarget(now);
+    status_area_.NothingSent(ConverterGoneText(serial));
+    return std::nullopt;
+  }
+  chosen_serial_ = serial;
+  ShowTarget(now);
+  return Target{serial};
+}
+
+void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
+  const bool attached =
+      std::any_of(matching.begin(), matching.end(), [this](const AttachedDevice& c) { return c.serial == chosen_serial_; });
+  if (!attached) chosen_serial_.clear();
+  status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
+}
+
+void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files,
+                         std::string serial) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    // A stop between two files leaves the rest unsent, as a stop in a file does.
+    if (i > 0 && !TransferActive) break;
+    if (i > 0) view_.Post([this, i, name = names[i]] { FileStarting(i, name); });
+    WorkerReports reports(*this, i);
+    std::optional<DeviceTarget> device;
+    if (serial.empty()) {
+      device.emplace();
+    } else {
+      device.emplace(DeviceTarget::SerialNumber{serial});
+    }
+    try {
+      if (RunTransfer(reports, *device, files[i], names[i], TransferActive) != TransferResult::Completed) break;
+    } catch (const std::exception& e) {
+      // Anything but the transfer's own end, which its report carries.
+      view_.Post([this, i, error = std::string(e.what())] { FileEnded(i, TransferEnd(), error); });
+      break;
+    }
+  }
+  view_.Post([this] { RunEnded(); });
+}
+
+void FormBehaviour::FileStarting(size_t index, const std::u16string& name) {
+  run_file_ = index;
+  view_.SetNameText(std::filesystem::path(name));
+  status_area_.TransferStarted(name, index + 1);
+}
+
+void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::string& error) {
   view_.SetProgressPosition(0);
+  const std::string& file = run_file_names_[index];
   if (end.file_error) {
-    status_area_.TransferFailed(end.file_error->error.kind());
+    status_area_.TransferFailed(end.file_error->error.kind(), file);
   } else {
-    status_area_.TransferEnded(end.result);
+    status_area_.TransferEnded(end.result, file);
   }
   if (end.fault) {
     QueueBox([this, fault = *end.fault] { view_.ShowDeviceErrorBox(fault.text, fault.status); });
   }
   const std::string box = end.file_error ? end.file_error->Text() : error;
   if (!box.empty()) QueueBox([this, box] { view_.ShowDefaultErrorBox(box); });
+}
+
+void FormBehaviour::RunEnded() {
+  // The session's end may have waited for the worker already.
+  if (worker_.joinable()) worker_.join();
+  running_ = false;
+  view_.SetButtonsState(ButtonsState::Idle);
+  view_.SetProgressPosition(0);
+  // The next Transmit sends the list again from its first file, under the name it had; a
+  // name field emptied or edited during the run stays as it is. Before the result, which
+  // an edit of the name would end.
+  if (run_file_ > 0 && view_.NameText() == run_names_[run_file_]) {
+    view_.SetNameText(std::filesystem::path(run_names_.front()));
+  }
+  status_area_.RunEnded();
   CloseIfPending();
 }
 
@@ -128,35 +269,65 @@ void FormBehaviour::QueueBox(std::function<void()> box) {
 
 void FormBehaviour::ChooseFile() {
   Guarded([this] {
-    const std::optional<std::filesystem::path> chosen = view_.AskForFile();
-    if (chosen) Choose(*chosen);
+    const std::vector<std::filesystem::path> chosen = view_.AskForFiles();
+    if (!chosen.empty()) Choose(chosen);
   });
 }
 
-void FormBehaviour::UseFile(const std::filesystem::path& file) {
+void FormBehaviour::UseFiles(const std::vector<std::filesystem::path>& files) {
   if (running_) return;
-  Guarded([this, &file] { Choose(file); });
+  Guarded([this, &files] {
+    std::vector<std::filesystem::path> chosen;
+    for (const std::filesystem::path& file : files) {
+      std::error_code error;
+      if (std::filesystem::is_directory(file, error)) {
+        for (const std::filesystem::path& song : Mp3FilesIn(file)) chosen.push_back(song);
+      } else {
+        chosen.push_back(file);
+      }
+    }
+    // A folder without .mp3 files: chosen as a file, which says what it is.
+    if (chosen.empty() && !files.empty()) chosen.push_back(files.front());
+    if (!chosen.empty()) Choose(chosen);
+  });
 }
 
-void FormBehaviour::Choose(const std::filesystem::path& chosen) {
-  ChosenFilePath = FullPath(chosen);
-  view_.SetNameText(AnnouncedName(chosen));
-  // Opened as Transmit would open it, so that a file that cannot be sent is said at once.
+void FormBehaviour::Choose(const std::vector<std::filesystem::path>& chosen) {
+  ChosenFiles.clear();
+  for (const std::filesystem::path& file : chosen) ChosenFiles.push_back(FullPath(file));
+  ChosenFilePath = ChosenFiles.front();
+  view_.SetNameText(AnnouncedName(chosen.front()));
+  // The first opened as Transmit would open it, so that a file that cannot be sent is said at once.
   std::string problem;
   try {
     const InputFile probe(ChosenFilePath);
   } catch (const IoError& error) {
-    problem = ChosenFileProblemText(PathText(chosen), error.kind());
+    problem = ChosenFileProblemText(PathText(chosen.front()), error.kind());
   }
-  status_area_.FileChosen(view_.NameText(), problem);
+  std::string files;
+  if (chosen.size() > 1) {
+    std::vector<std::string> names;
+    uint64_t total = 0;
+    for (const std::filesystem::path& file : ChosenFiles) {
+      names.push_back(FileName(file));
+      std::error_code error;
+      const uintmax_t size = std::filesystem::file_size(file, error);
+      if (!error) total += size;
+    }
+    files = ChosenFilesText(names, total);
+  }
+  status_area_.FileChosen(view_.NameText(), problem, files);
 }
 
 void FormBehaviour::NameEdited() {
   Guarded([this] { status_area_.NameEdited(view_.NameText()); });
 }
 
-void FormBehaviour::PresenceChanged(Presence presence) {
-  Guarded([this, presence] { status_area_.PresenceChanged(presence); });
+void FormBehaviour::PresenceChanged(Presence presence, const std::vector<AttachedDevice>& converters) {
+  Guarded([this, presence, &converters] {
+    ShowTarget(Matching(converters));
+    status_area_.PresenceChanged(presence);
+  });
 }
 
 void FormBehaviour::SurfaceClick() {

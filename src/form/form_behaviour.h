@@ -4,11 +4,19 @@
 // handler runs guarded: an error that escapes it goes to the default error box, and the
 // window goes on.
 //
-// A transfer runs on a worker thread of its own, so that nothing the user does (a dialog,
+// The chosen files are one list; Transmit sends them in order, each as its own complete
+// stream (the device opened, set up and closed for each), the first under the name field's
+// text and each further one under its own name, which the name field shows as its upload
+// starts. Stop, the surface click and a failing file end the run after the current file.
+// Files whose names would be equal on the device are asked about first; with several
+// converters of the description attached, the user chooses one, and the choice holds while
+// it stays attached.
+//
+// A run goes on a worker thread of its own, so that nothing the user does (a dialog,
 // a box, a click) can delay a block, the trailer or the device's close; the window's
 // thread only shows what the worker posts to it. Boxes are shown one after the other. A
-// close asked for during a transfer (the close button, a termination signal) happens once
-// the transfer has ended and its boxes have been closed.
+// close asked for during a run (the close button, a termination signal) happens once
+// the run has ended and its boxes have been closed.
 #pragma once
 
 #include <atomic>
@@ -16,8 +24,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "attached_device.h"
 #include "file_layer.h"
 #include "status_area_logic.h"
 #include "form_view.h"
@@ -26,30 +37,36 @@ class FormBehaviour {
  public:
   // Routes the device link's error boxes to the view while alive.
   explicit FormBehaviour(FormView& view);
-  // Ends a running transfer's data as Stop does and waits for the transfer.
+  // Ends a running transfer's data as Stop does and waits for the run.
   ~FormBehaviour();
   FormBehaviour(const FormBehaviour&) = delete;
   FormBehaviour& operator=(const FormBehaviour&) = delete;
 
-  // Transmit: sends ChosenFilePath to the device under the name text. Ignored while a
-  // transfer runs and when the name field is empty.
+  // The converters attached now, on the window's thread (throws std::runtime_error when USB
+  // cannot be searched). Without one, Transmit opens the converter by its description.
+  void SetConverterFinder(std::function<std::vector<AttachedDevice>()> find);
+
+  // Transmit: sends the chosen files to the device, the first under the name text. Ignored
+  // while a run goes on and when the name field is empty.
   void Transmit();
-  // File: the dialog; the chosen file becomes ChosenFilePath and its name the name text.
+  // File: the dialog; the chosen files become the list, the first ChosenFilePath and its
+  // name the name text.
   void ChooseFile();
-  // A file given otherwise (dropped onto the window, named on the command line): chosen as
-  // with File. Ignored while a transfer runs, as File is.
-  void UseFile(const std::filesystem::path& file);
+  // Files given otherwise (dropped onto the window, named on the command line): chosen as
+  // with File, a folder standing for its .mp3 files in name order. Ignored while a run goes
+  // on, as File is.
+  void UseFiles(const std::vector<std::filesystem::path>& files);
   // A click on the window's surface: ends a running transfer's data after the current
-  // block and empties the name field.
+  // block, sends no further file and empties the name field.
   void SurfaceClick();
-  // Stop: ends a running transfer's data after the current block; the buttons are Idle
-  // at once and the progress bar is hidden.
+  // Stop: ends a running transfer's data after the current block and sends no further file;
+  // the buttons are Idle at once and the progress bar is hidden.
   void Stop();
-  // The close button: true when the window may close now; during a transfer false, and
-  // the window closes once the transfer has ended.
+  // The close button: true when the window may close now; during a run false, and
+  // the window closes once the run has ended.
   bool CloseRequested();
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop and the window closes
-  // after it. True when the window was closed at once (no transfer was running).
+  // after it. True when the window was closed at once (no run was going on).
   bool EndOnSignal();
   // The session ends (Windows' WM_ENDSESSION): a running transfer ends as after Stop, and
   // this returns once it has ended, its closing zero bytes sent and the device closed.
@@ -58,37 +75,65 @@ class FormBehaviour {
   // The name field's text changed (typed, set by File, emptied by a click): the status
   // area shows the name the device will show.
   void NameEdited();
-  // The converter was attached or went, as the window's watcher saw it.
-  void PresenceChanged(Presence presence);
+  // The converters attached changed, as the window's watcher saw them: whether the one
+  // with the description is there, and the FTDI converters the watcher found.
+  void PresenceChanged(Presence presence, const std::vector<AttachedDevice>& converters = {});
 
-  // From Transmit until the window's thread has seen the transfer end.
+  // From Transmit until the window's thread has seen the run end.
   bool TransferRunning() const { return running_; }
 
   // True while the data loop may go on; Stop and the surface click clear it.
   std::atomic<bool> TransferActive{false};
-  // The full path of the chosen file; empty until a file is chosen.
+  // The full path of the chosen file (the first of the list); empty until a file is chosen.
   std::filesystem::path ChosenFilePath;
+  // The full paths of the chosen files, in order.
+  std::vector<std::filesystem::path> ChosenFiles;
 
  private:
   class WorkerReports;
+  // The converter a run goes to: opened by this serial number, or by the description when
+  // it is empty.
+  struct Target {
+    std::string serial;
+  };
 
   template <typename Handler>
   void Guarded(Handler handler);
   // On the worker thread.
-  void Work(std::u16string name, std::filesystem::path file);
-  // On the window's thread, once the worker is done: how the transfer ended, or the text of
-  // an error that escaped it.
-  void Ended(const TransferEnd& end, const std::string& error);
+  void Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files, std::string serial);
+  // On the window's thread: the run's file starts under name.
+  void FileStarting(size_t index, const std::u16string& name);
+  // On the window's thread: how the run's file ended, or the text of an error that escaped
+  // its transfer.
+  void FileEnded(size_t index, const TransferEnd& end, const std::string& error);
+  // On the window's thread, once the worker is done.
+  void RunEnded();
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();
-  void Choose(const std::filesystem::path& chosen);
+  void Choose(const std::vector<std::filesystem::path>& chosen);
+  // False when the user would not send files whose names are equal on the device.
+  bool SameNamesAccepted(const std::vector<std::filesystem::path>& files, const std::vector<std::u16string>& names);
+  // The converter to send to, nothing when the user cancelled the choice or the chosen one
+  // went.
+  std::optional<Target> ChooseTarget();
+  // The attached converters with the description; none when USB cannot be searched.
+  std::vector<AttachedDevice> Matching(const std::vector<AttachedDevice>& converters) const;
+  std::vector<AttachedDevice> FindMatching() const;
+  // The status area's "to SERIAL", and the choice forgotten once its converter went.
+  void ShowTarget(const std::vector<AttachedDevice>& matching);
 
   FormView& view_;
   StatusAreaLogic status_area_{view_};
+  std::function<std::vector<AttachedDevice>()> find_converters_;
+  std::string chosen_serial_;  // the converter chosen among several, while attached
   std::thread worker_;
   bool running_ = false;
   bool close_pending_ = false;
   std::deque<std::function<void()>> boxes_;
   bool box_showing_ = false;
+  // The run's names: the first is put back into the name field when the run has ended.
+  std::vector<std::u16string> run_names_;
+  size_t run_file_ = 0;
+  std::vector<std::string> run_file_names_;
 };

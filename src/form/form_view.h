@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "attached_device.h"
 #include "ftd2xx_calls.h"
 
 enum class ButtonsState { Idle, Transferring };
@@ -26,8 +28,15 @@ class FormView {
   virtual void StartProgress(uint32_t maximum) = 0;
   virtual void SetProgressPosition(uint32_t position) = 0;
   virtual void HideProgress() = 0;
-  // The file-open dialog: the chosen path, or nothing when it was cancelled.
-  virtual std::optional<std::filesystem::path> AskForFile() = 0;
+  // The file-open dialog, which takes one file or several: the chosen paths in order, or
+  // none when it was cancelled.
+  virtual std::vector<std::filesystem::path> AskForFiles() = 0;
+  // A modal box with the question text (UTF-8) and Yes and No, No the default: true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // The modal chooser of the converter: converters listed with their serial numbers, where
+  // they are plugged in and whether they can be opened; the index of the one chosen, or
+  // nothing for Cancel. Only those ConverterChoosable may be chosen.
+  virtual std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) = 0;
   // The device link's box: title "Error", error icon, one OK button; modal.
   virtual void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) = 0;
   // The box for an error that escaped a handler: the error's text and a full stop, the

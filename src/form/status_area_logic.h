@@ -1,6 +1,7 @@
-// Which text the window's status area shows when: while idle the name the device will show
-// and whether the converter is attached, during an upload its progress, after it the
-// result until the next action (an edit of the name, a file chosen, Transmit).
+// Which text the window's status area shows when: while idle the files chosen, the name the
+// device will show and whether the converter is attached, during an upload its progress
+// (with several files which one of how many), after it the result until the next action (an
+// edit of the name, a file chosen, Transmit).
 #pragma once
 
 #include <cstdint>
@@ -21,20 +22,31 @@ class StatusAreaLogic {
 
   // The name field's text changed: typed, set by File, emptied by a click.
   void NameEdited(const std::u16string& name);
-  // A file was chosen; name: the name field's text afterwards; problem: what keeps the file
-  // from being sent (ChosenFileProblemText), said until another is chosen or Transmit, or "".
-  void FileChosen(const std::u16string& name, const std::string& problem = "");
+  // Files were chosen; name: the name field's text afterwards; problem: what keeps the first
+  // from being sent (ChosenFileProblemText), said until others are chosen or Transmit, or "";
+  // files: what is chosen when that is several (ChosenFilesText), or "".
+  void FileChosen(const std::u16string& name, const std::string& problem = "", const std::string& files = "");
   void PresenceChanged(Presence presence);
+  // The converter the uploads go to when several are attached ("to A5XK3RJT"), or "".
+  void TargetChanged(const std::string& target);
 
-  // An upload of name starts; the converter is being opened.
-  void TransferStarted(const std::u16string& name);
+  // A run of count files starts.
+  void RunStarted(size_t count);
+  // The upload of the run's file number (from 1) starts under name; the converter is being
+  // opened.
+  void TransferStarted(const std::u16string& name, size_t number = 1);
   // The stream starts: the file has total bytes.
   void ProgressStarted(uint64_t total);
   // sent data bytes have reached the device.
   void Progress(uint64_t sent);
-  void TransferEnded(TransferResult result);
+  // file: the file's name (UTF-8), for what a run of several says at its end.
+  void TransferEnded(TransferResult result, const std::string& file = "");
   // The upload ended with a file error.
-  void TransferFailed(FileErrorKind kind);
+  void TransferFailed(FileErrorKind kind, const std::string& file = "");
+  // The run has ended: with several files, what became of them.
+  void RunEnded();
+  // Nothing was sent, for the reason text; said until the next action.
+  void NothingSent(const std::string& text);
 
   Presence presence() const { return presence_; }
 
@@ -43,12 +55,22 @@ class StatusAreaLogic {
  private:
   enum class Phase { Idle, Opening, Sending, Result };
   void Show();
+  // With several files: the file's result goes into the run's.
+  void FileEnded(const std::string& file);
 
   FormView& view_;
   Clock clock_;
   Phase phase_ = Phase::Idle;
   std::u16string name_;
   std::string problem_;
+  std::string files_;
+  std::string target_;
+  std::string said_;  // a result said as it is
+  bool said_is_run_ = false;  // said_ is what became of a run's files
+  size_t count_ = 1;
+  size_t number_ = 1;
+  RunOutcome run_;
+  double run_started_ = 0;
   Presence presence_ = Presence::Unknown;
   TransferOutcome outcome_;
   double started_ = 0;

@@ -11,7 +11,7 @@ WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& a
     const std::string text = PathText(argument);
     const bool option = !options_end && text.size() > 1 && text[0] == '-' && (!long_options_only || text[1] == '-');
     if (!option) {
-      if (!long_options_only && !parsed.file) parsed.file = argument;
+      if (!long_options_only) parsed.files.push_back(argument);
       continue;
     }
     if (text == "--") {
@@ -32,10 +32,11 @@ WindowArguments ParseWindowArguments(const std::vector<std::filesystem::path>& a
 }
 
 std::string WindowUsageText(const std::string& program, const std::string& sender) {
-  return "Usage: " + program + " [FILE]\n"
+  return "Usage: " + program + " [FILE]...\n"
          "Opens the window that sends a file, normally an MP3 track, to the device behind the\n"
          "FTDI USB-serial converter \"" +
-         std::string(kDeviceDescription) + "\". FILE is chosen at start, as with File.\n"
+         std::string(kDeviceDescription) + "\". The FILEs are chosen at start, as with File; a\n"
+         "folder stands for its .mp3 files.\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n" +
          sender + " sends files without the window, from a terminal or a script.";

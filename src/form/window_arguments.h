@@ -1,4 +1,4 @@
-// The window program's command line: the file to choose at start, or --help or --version,
+// The window program's command line: the files to choose at start, or --help or --version,
 // answered as a program does. The toolkit-free part; each front end prints or shows it.
 #pragma once
 
@@ -10,8 +10,8 @@
 struct WindowArguments {
   enum class Action { Open, Help, Version, UnknownOption };
   Action action = Action::Open;
-  // The first FILE given: chosen at start as with File. Further ones are not taken yet.
-  std::optional<std::filesystem::path> file;
+  // The FILEs given, in order: chosen at start as with File.
+  std::vector<std::filesystem::path> files;
   // The option that is not known (UTF-8), for UnknownOption.
   std::string option;
 };

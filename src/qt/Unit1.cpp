@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QUrl>
 
+#include "converter_chooser.h"
 #include "form_scaling.h"
 #include "message_boxes.h"
 
@@ -99,14 +100,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The one local file a drop carries, as the bytes of its name (a name that is not UTF-8
-// stays as it is), or nothing.
-std::optional<std::filesystem::path> DroppedFile(const QMimeData* data) {
-  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return std::nullopt;
-  const QUrl url = data->urls().front();
-  const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-  return std::filesystem::path(((host.isEmpty() ? QByteArray() : "//" + host) + path).toStdString());
+// The local files a drop carries, in order, as the bytes of their names (a name that is not
+// UTF-8 stays as it is); none unless every one is local.
+std::vector<std::filesystem::path> DroppedFiles(const QMimeData* data) {
+  std::vector<std::filesystem::path> files;
+  if (data == nullptr) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    files.emplace_back(((host.isEmpty() ? QByteArray() : "//" + host) + path).toStdString());
+  }
+  return files;
 }
 
 std::filesystem::path LocalPath(const QString& name) {
@@ -117,14 +122,14 @@ std::filesystem::path LocalPath(const QString& name) {
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   // Not during a transfer, when File is greyed out too.
-  if (Button2->isEnabled() && DroppedFile(event->mimeData())) event->acceptProposedAction();
+  if (Button2->isEnabled() && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const std::optional<std::filesystem::path> file = DroppedFile(event->mimeData());
-  if (!file) return;
+  const std::vector<std::filesystem::path> files = DroppedFiles(event->mimeData());
+  if (files.empty()) return;
   event->acceptProposedAction();
-  Behaviour.UseFile(*file);
+  Behaviour.UseFiles(files);
 }
 
 void TForm1::EndOnSignal() {
@@ -132,6 +137,7 @@ void TForm1::EndOnSignal() {
   // standard error.
   ending_ = true;
   CloseShownBox();
+  CloseShownChooser();
   // Also from inside the file dialog.
   if (Behaviour.EndOnSignal()) QCoreApplication::quit();
 }
@@ -169,10 +175,21 @@ void TForm1::SetNameText(const std::filesystem::path& text) {
 
 void TForm1::HideProgress() { ProgressBar1->hide(); }
 
-std::optional<std::filesystem::path> TForm1::AskForFile() {
-  const std::optional<QString> name = OpenDialog1->Execute(this);
-  if (!name) return std::nullopt;
-  return LocalPath(*name);
+std::vector<std::filesystem::path> TForm1::AskForFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const QString& name : OpenDialog1->Execute(this)) files.push_back(LocalPath(name));
+  return files;
+}
+
+bool TForm1::AskYesNo(const std::string& text) {
+  // An ending program sends nothing more.
+  if (ending_) return false;
+  return AskYesNoBox(this, QString::fromStdString(text));
+}
+
+std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>& converters) {
+  if (ending_) return std::nullopt;
+  return ChooseConverterModally(this, converters);
 }
 
 void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {

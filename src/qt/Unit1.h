@@ -43,7 +43,7 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // A local file dropped onto the window is chosen as with File.
+  // Local files or folders dropped onto the window are chosen as with File.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -59,7 +59,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
-  std::optional<std::filesystem::path> AskForFile() override;
+  std::vector<std::filesystem::path> AskForFiles() override;
+  bool AskYesNo(const std::string& text) override;
+  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override;
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;

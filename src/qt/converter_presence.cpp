@@ -1,5 +1,7 @@
 #include "converter_presence.h"
 
+#include <stdexcept>
+
 #include "error_hints.h"
 
 namespace {
@@ -10,8 +12,8 @@ constexpr int kSoonMilliseconds = 300;
 
 }  // namespace
 
-ConverterPresence::ConverterPresence(std::string description, std::function<void(Presence)> report,
-                                     std::function<bool()> may_look, QObject* parent)
+ConverterPresence::ConverterPresence(std::string description, Report report, std::function<bool()> may_look,
+                                     QObject* parent)
     : QObject(parent), description_(std::move(description)), report_(std::move(report)), may_look_(std::move(may_look)) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &ConverterPresence::Look);
@@ -29,11 +31,20 @@ void ConverterPresence::Look() {
     timer_.start(kSoonMilliseconds);
     return;
   }
-  const Presence presence = Examine();
-  if (!reported_once_ || presence != reported_) {
+  std::vector<AttachedDevice> converters;
+  Presence presence = Presence::Unknown;
+  try {
+    converters = finder_.Find(false);
+    presence = PresenceOf(converters, description_);
+  } catch (const std::runtime_error&) {
+  }
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const AttachedDevice& converter : converters) seen.emplace_back(converter.serial, converter.description);
+  if (!reported_once_ || presence != reported_ || seen != reported_converters_) {
     reported_once_ = true;
     reported_ = presence;
-    report_(presence);
+    reported_converters_ = seen;
+    report_(presence, converters);
   }
   // With hotplug the next look waits for an event.
   if (!hotplug_) timer_.start(kPollMilliseconds);

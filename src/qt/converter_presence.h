@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
@@ -19,10 +20,14 @@ class ConverterPresence : public QObject {
   Q_OBJECT
 
  public:
-  // report: called with the presence at the first look and whenever it changes. may_look:
-  // false while USB must be left alone.
-  ConverterPresence(std::string description, std::function<void(Presence)> report, std::function<bool()> may_look,
-                    QObject* parent = nullptr);
+  // report: called with the presence and the converters found at the first look and
+  // whenever either changes. may_look: false while USB must be left alone.
+  using Report = std::function<void(Presence, const std::vector<AttachedDevice>&)>;
+  ConverterPresence(std::string description, Report report, std::function<bool()> may_look, QObject* parent = nullptr);
+
+  // The converters attached now (a look at the bus); throws std::runtime_error when USB
+  // cannot be searched.
+  std::vector<AttachedDevice> Converters() { return finder_.Find(false); }
 
   bool Hotplug() const { return hotplug_; }
 
@@ -39,10 +44,12 @@ class ConverterPresence : public QObject {
   Presence Examine();
 
   std::string description_;
-  std::function<void(Presence)> report_;
+  Report report_;
   std::function<bool()> may_look_;
   QTimer timer_;
   Presence reported_ = Presence::Unknown;
+  // The serial numbers and descriptions last reported.
+  std::vector<std::pair<std::string, std::string>> reported_converters_;
   bool reported_once_ = false;
   // Last: its hotplug events end before the rest goes.
   LibusbFinder finder_;

@@ -58,11 +58,15 @@ int main(int argc, char* argv[]) {
   Form1 = &form;
   const TerminationSignals termination([&form] { form.EndOnSignal(); });
   ConverterPresence presence(
-      kDeviceDescription, [&form](Presence seen) { form.Behaviour.PresenceChanged(seen); },
+      kDeviceDescription,
+      [&form](Presence seen, const std::vector<AttachedDevice>& converters) {
+        form.Behaviour.PresenceChanged(seen, converters);
+      },
       [&form] { return !form.Behaviour.TransferRunning(); });
+  form.Behaviour.SetConverterFinder([&presence] { return presence.Converters(); });
   SetDeviceErrorReason([&presence](FT_STATUS status) { return presence.Reason(status); });
-  // "zagruzchik FILE": FILE chosen as with File.
-  if (arguments.file) form.Behaviour.UseFile(*arguments.file);
+  // "zagruzchik FILE...": the FILEs chosen as with File.
+  if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   form.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

@@ -54,6 +54,17 @@ void ShowWarningBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Warning, parent, QCoreApplication::applicationName(), text);
 }
 
+bool AskYesNoBox(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  Shown() = &box;
+  return box.exec() == QMessageBox::Yes;
+}
+
 void CloseShownBox() {
   if (Shown()) Shown()->done(QMessageBox::Ok);
 }

@@ -30,6 +30,10 @@ void ShowDefaultErrorBox(QWidget* parent, const QString& text);
 // icon, one OK button.
 void ShowWarningBox(QWidget* parent, const QString& text);
 
+// A question before an upload: the application's title, question icon, Yes and No, with No
+// the default and Escape's. True for Yes.
+bool AskYesNoBox(QWidget* parent, const QString& text);
+
 // Closes the box shown now, if there is one, as its OK would.
 void CloseShownBox();
 // The text of a box that is no longer shown (the program is ending) on standard error: each

@@ -1,5 +1,6 @@
 #include "open_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,12 @@ void FileOpenDialog::Configure(QFileDialog& dialog) const {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // Several files selected in the list or the details are returned together; a name typed
+  // alone is returned as typed.
+  for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+    if (view->objectName() == "listView" || view->objectName() == "treeView")
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  }
   dialog.setNameFilter(QCoreApplication::translate("FileOpenDialog", "Файлы mp3") + " (*.mp3)");
   dialog.setDefaultSuffix(QString());
   if (!last_choice_.isEmpty()) {
@@ -33,13 +40,13 @@ void FileOpenDialog::Configure(QFileDialog& dialog) const {
                           : QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
 }
 
-std::optional<QString> FileOpenDialog::Execute(QWidget* parent) {
+QStringList FileOpenDialog::Execute(QWidget* parent) {
   QFileDialog dialog(parent);
   Configure(dialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
-  if (chosen.size() != 1 || chosen.front().isEmpty()) return std::nullopt;
+  if (chosen.isEmpty() || chosen.contains(QString())) return {};
   last_choice_ = chosen.front();
   Settings().setValue(kLastFolderKey, QFileInfo(last_choice_).absolutePath());
-  return last_choice_;
+  return chosen;
 }

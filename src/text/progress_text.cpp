@@ -61,6 +61,12 @@ std::string Amounts(uint64_t sent, uint64_t total) {
   return Fill(Tr("Progress", "%1 of %2 B"), {std::to_string(sent), std::to_string(total)});
 }
 
+std::string Size(uint64_t bytes) {
+  if (bytes >= kMiB) return Fill(Tr("Progress", "%1 MiB"), {Fixed1(bytes / kMiB)});
+  if (bytes >= kKiB) return Fill(Tr("Progress", "%1 KiB"), {Fixed1(bytes / kKiB)});
+  return Fill(Tr("Progress", "%1 B"), {std::to_string(bytes)});
+}
+
 std::string Figures(uint64_t sent, uint64_t total, double seconds) {
   const double fraction = total == 0 ? 1.0 : std::min(1.0, static_cast<double>(sent) / static_cast<double>(total));
   // A rate from less than a tenth of a second says nothing yet.

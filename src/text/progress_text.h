@@ -16,6 +16,8 @@ std::string Duration(double seconds);
 std::string Rate(double bytes_per_second);
 // "1.8 of 4.0 MiB", in the unit that suits the total.
 std::string Amounts(uint64_t sent, uint64_t total);
+// A size alone: "11.2 MiB", "640.0 KiB", "300 B".
+std::string Size(uint64_t bytes);
 // " 25%  1.0 of 4.0 MiB  102.4 KiB/s  0:30 left"; the rate and the time left once a tenth
 // of a second has passed and something was sent.
 std::string Figures(uint64_t sent, uint64_t total, double seconds);

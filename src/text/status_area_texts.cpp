@@ -84,3 +84,91 @@ std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
 std::string SessionWaitText(const std::string& file) {
   return Fill(Tr("Status", "Sending %1 to the device."), {Quoted(file)});
 }
+
+std::string ChosenFilesText(const std::vector<std::string>& names, uint64_t total) {
+  // As many names as the status area's line holds, the first always.
+  constexpr size_t kLineWidth = 46;
+  const auto line = [&](const std::string& list) {
+    return Fill(Tr("Status", "%1 files, %2: %3"), {std::to_string(names.size()), progress_text::Size(total), list});
+  };
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string longer = list + (i > 0 ? ", " : "") + Printable(names[i]);
+    const std::string rest = i + 1 < names.size() ? ", …" : "";
+    if (i > 0 && DisplayWidth(line(longer + rest)) > kLineWidth) return line(list + ", …");
+    list = longer;
+  }
+  return line(list);
+}
+
+std::string FileOfFilesText(size_t number, size_t count) {
+  return Fill(Tr("Status", "%1 of %2"), {std::to_string(number), std::to_string(count)});
+}
+
+std::string RunResultText(const RunOutcome& o) {
+  const std::string sent = Fill(Tr("Status", "%1 of %2 sent"), {std::to_string(o.sent), std::to_string(o.count)});
+  if (!o.failed_in.empty()) {
+    return Fill(Tr("Status", "%1; %2 failed:"), {sent, Printable(o.failed_in)}) + "\n" + o.failure;
+  }
+  if (!o.stopped_in.empty()) return Fill(Tr("Status", "%1; stopped in %2"), {sent, Printable(o.stopped_in)});
+  return Fill(Tr("Status", "%1, %2 in %3"),
+              {sent, progress_text::Size(o.bytes), progress_text::Elapsed(o.seconds)});
+}
+
+std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
+  std::string text;
+  for (const SameNameGroup& group : groups) {
+    std::string files;
+    for (const std::string& file : group.files) files += (files.empty() ? "" : ", ") + Printable(file);
+    text += Fill(Tr("Box", "The device would get the same name, %1, for %2."), {Guillemets(group.field), files}) + "\n";
+  }
+  return text + Tr("Box", "Send them all the same?");
+}
+
+std::string SameNameRefusedText() {
+  return Tr("Status", "Nothing was sent: files would get the same name on the device");
+}
+
+std::string ConverterChooserTitle() { return Tr("Chooser", "Which converter?"); }
+
+std::string ConverterChooserQuestion(size_t count) {
+  return Fill(Tr("Chooser", "%1 converters %2 are attached. Send to which one?"),
+              {std::to_string(count), Guillemets(kDeviceDescription)});
+}
+
+std::string ConverterChooserCancel() { return Tr("Chooser", "Cancel"); }
+
+std::string ConverterSerialText(const AttachedDevice& converter) {
+  return converter.serial.empty() ? Tr("Chooser", "(no serial number)") : Printable(converter.serial);
+}
+
+std::string ConverterPlaceText(const AttachedDevice& converter) {
+  if (converter.bus == 0 && converter.address == 0) return Printable(converter.place);
+  return Fill(Tr("Chooser", "bus %1, address %2"), {std::to_string(converter.bus), std::to_string(converter.address)});
+}
+
+std::string ConverterAccessText(const AttachedDevice& converter) {
+  switch (converter.access) {
+    case DeviceAccess::Available: return Tr("Chooser", "can be opened");
+    case DeviceAccess::InUse: return Tr("Chooser", "in use by another program");
+    case DeviceAccess::NoPermission: return Tr("Chooser", "this user may not open it");
+    case DeviceAccess::Unplugged: return Tr("Chooser", "unplugged");
+    case DeviceAccess::Error: break;
+  }
+  return Tr("Chooser", "cannot be opened");
+}
+
+bool ConverterChoosable(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed) {
+  if (converter.serial.empty()) return false;
+  size_t same = 0;
+  for (const AttachedDevice& other : listed) same += other.serial == converter.serial ? 1 : 0;
+  return same == 1;
+}
+
+std::string ConverterTargetText(const std::string& serial) {
+  return Fill(Tr("Status", "to %1"), {Printable(serial)});
+}
+
+std::string ConverterGoneText(const std::string& serial) {
+  return Fill(Tr("Status", "Nothing was sent: the converter %1 was unplugged"), {Printable(serial)});
+}

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "attached_device.h"
 
 #include "file_layer.h"
 #include "presence.h"
@@ -36,3 +39,49 @@ std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind);
 // Why the session should wait while file (its name, UTF-8) is sent: Windows shows it when the
 // user logs off or shuts down during an upload.
 std::string SessionWaitText(const std::string& file);
+
+// Several files chosen: "3 files, 11.2 MiB: track01.mp3, track02.mp3, …"; names: the files'
+// names (UTF-8, escaped here), total: their bytes together.
+std::string ChosenFilesText(const std::vector<std::string>& names, uint64_t total);
+
+// Which file of a run is on its way: "2 of 12".
+std::string FileOfFilesText(size_t number, size_t count);
+
+// How a run of several files ended: sent of count went out (bytes in seconds); stopped_in
+// or failed_in the name (UTF-8) of the file it ended in, failure that file's ResultText.
+struct RunOutcome {
+  size_t count = 0;
+  size_t sent = 0;
+  uint64_t bytes = 0;
+  double seconds = 0;
+  std::string stopped_in;
+  std::string failed_in;
+  std::string failure;
+};
+// "12 of 12 sent, 48.1 MiB in 9:05", "5 of 12 sent; stopped in track06.mp3",
+// "3 of 12 sent; track04.mp3 failed:" and the failure on a line of its own.
+std::string RunResultText(const RunOutcome& outcome);
+
+// The question before a run whose files would get the same name on the device. groups:
+// for each group the name field (as NameFieldText gives it) and the files' names (UTF-8).
+struct SameNameGroup {
+  std::string field;
+  std::vector<std::string> files;
+};
+std::string SameNameQuestion(const std::vector<SameNameGroup>& groups);
+// Nothing was sent because the user answered No.
+std::string SameNameRefusedText();
+
+// The converter chooser's texts: its title, what it asks, and a converter's three columns.
+std::string ConverterChooserTitle();
+std::string ConverterChooserQuestion(size_t count);
+std::string ConverterChooserCancel();
+std::string ConverterSerialText(const AttachedDevice& converter);
+std::string ConverterPlaceText(const AttachedDevice& converter);
+std::string ConverterAccessText(const AttachedDevice& converter);
+// A converter can be chosen: it has a serial number of its own among those listed.
+bool ConverterChoosable(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed);
+// Where the upload goes when several converters are attached: "to A5XK3RJT".
+std::string ConverterTargetText(const std::string& serial);
+// The chosen converter went before the upload started.
+std::string ConverterGoneText(const std::string& serial);

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <cwchar>
 #include <stdexcept>
 
+#include "transfer.h"
+
+#include "converter_chooser.h"
 #include "converter_presence.h"
 #include "device_tree.h"
 #include "error_boxes.h"
@@ -30,8 +34,11 @@ constexpr int kDesignedFontHeight = 13;
 // A task posted by FormBehaviour's worker is waiting.
 constexpr UINT kRunTask = WM_APP + 1;
 
-// The longest full path the file dialog returns is 259 characters and the NUL.
-constexpr DWORD kFileNameBufferSize = 260;
+// The longest full path the file dialog returns is 259 characters and the NUL; a longer one
+// is taken as a cancel, as the design's 260-character buffer would have it.
+constexpr size_t kLongestPath = 259;
+// Room for several names chosen together: their folder, then each name, each ended by a NUL.
+constexpr DWORD kFileNameBufferSize = 65536;
 
 }  // namespace
 
@@ -84,22 +91,40 @@ void TForm1::SetNameText(const std::filesystem::path& text) { SetWindowTextW(Edi
 
 void TForm1::HideProgress() { ShowWindow(ProgressBar1(), SW_HIDE); }
 
-std::optional<std::filesystem::path> TForm1::AskForFile() {
-  wchar_t file_name[kFileNameBufferSize] = {};
-  last_file_name_.copy(file_name, kFileNameBufferSize - 1);
+std::vector<std::filesystem::path> TForm1::AskForFiles() {
+  std::vector<wchar_t> buffer(kFileNameBufferSize, L'\0');
+  last_file_name_.copy(buffer.data(), kLongestPath);
   OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = handle_;
   dialog.lpstrFilter = L"Файлы mp3\0*.mp3\0";
   dialog.nFilterIndex = 1;
-  dialog.lpstrFile = file_name;
+  dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = kFileNameBufferSize;
   dialog.lpstrInitialDir = L"E:\\МУЗЫКА";
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  // A cancel, or any failure (a path too long for the buffer among them), changes nothing.
-  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
-  last_file_name_ = file_name;
-  return std::filesystem::path(file_name);
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ALLOWMULTISELECT;
+  // A cancel, or any failure, changes nothing.
+  if (!GetOpenFileNameW(&dialog)) return {};
+  std::vector<std::filesystem::path> files;
+  const wchar_t* text = buffer.data();
+  if (dialog.nFileOffset > 0 && text[dialog.nFileOffset - 1] == L'\0') {
+    // Several: the folder, then the names.
+    const std::filesystem::path folder(text);
+    for (const wchar_t* name = text + dialog.nFileOffset; *name; name += wcslen(name) + 1) files.push_back(folder / name);
+  } else {
+    files.emplace_back(text);
+  }
+  for (const std::filesystem::path& file : files) {
+    if (file.native().size() > kLongestPath) return {};
+  }
+  last_file_name_ = files.front().native();
+  return files;
+}
+
+bool TForm1::AskYesNo(const std::string& text) { return AskYesNoBox(handle_, text); }
+
+std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>& converters) {
+  return ChooseConverterModally(handle_, converters);
 }
 
 void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
@@ -115,17 +140,32 @@ void TForm1::SetStatusAreaText(const std::string& text) {
 }
 
 void TForm1::OnDropFiles(HDROP drop) {
-  // One file, chosen as with File; not during a transfer, when File is greyed out too.
-  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1 && IsWindowEnabled(Button2())) {
-    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    std::wstring file(static_cast<size_t>(length) + 1, L'\0');
-    file.resize(DragQueryFileW(drop, 0, file.data(), length + 1));
-    Behaviour.UseFile(std::filesystem::path(file));
+  // The files and folders, chosen as with File; not during a transfer, when File is greyed
+  // out too.
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  if (IsWindowEnabled(Button2())) {
+    std::vector<std::filesystem::path> files;
+    for (UINT i = 0; i < count; ++i) {
+      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+      std::wstring file(static_cast<size_t>(length) + 1, L'\0');
+      file.resize(DragQueryFileW(drop, i, file.data(), length + 1));
+      files.emplace_back(file);
+    }
+    Behaviour.UseFiles(files);
   }
   DragFinish(drop);
 }
 
-void TForm1::LookForConverter() { Behaviour.PresenceChanged(ConverterPresence()); }
+void TForm1::LookForConverter() {
+  std::vector<AttachedDevice> converters;
+  Presence presence = Presence::Unknown;
+  try {
+    converters = DeviceTreeConverters();
+    presence = PresenceOf(converters, kDeviceDescription);
+  } catch (const std::runtime_error&) {
+  }
+  Behaviour.PresenceChanged(presence, converters);
+}
 
 void TForm1::Post(std::function<void()> task) {
   {

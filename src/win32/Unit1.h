@@ -48,7 +48,9 @@ class TForm1 : private FormView {
   void ShowWarning(const std::string& text) override;
   void SetNameText(const std::filesystem::path& text) override;
   void HideProgress() override;
-  std::optional<std::filesystem::path> AskForFile() override;
+  std::vector<std::filesystem::path> AskForFiles() override;
+  bool AskYesNo(const std::string& text) override;
+  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override;
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;

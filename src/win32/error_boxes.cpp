@@ -40,3 +40,8 @@ void ShowInformationBox(const std::string& text) {
 void ShowWarningBox(HWND owner, const std::string& text) {
   MessageBoxW(owner, WideText(text).c_str(), ApplicationTitle().c_str(), MB_ICONWARNING | MB_OK);
 }
+
+bool AskYesNoBox(HWND owner, const std::string& text) {
+  return MessageBoxW(owner, WideText(text).c_str(), ApplicationTitle().c_str(),
+                     MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}

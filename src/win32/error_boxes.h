@@ -22,6 +22,10 @@ void ShowDefaultErrorBox(HWND owner, const std::string& text);
 // information icon, one OK.
 void ShowInformationBox(const std::string& text);
 
+// A question before an upload: the application's title, question icon, Yes and No, with No
+// the default. True for Yes.
+bool AskYesNoBox(HWND owner, const std::string& text);
+
 // A problem that did not keep the file from being sent: the application's title, warning
 // icon, one OK.
 void ShowWarningBox(HWND owner, const std::string& text);

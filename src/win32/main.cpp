@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "device_tree.h"
 #include "error_boxes.h"
 #include "russian_texts.h"
 #include "translation.h"
@@ -57,8 +58,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   try {
     static TForm1 form(instance, show_command);
     Form1 = &form;
-    // "Zagruzchik.exe FILE": FILE chosen as with File.
-    if (arguments.file) form.Behaviour.UseFile(*arguments.file);
+    form.Behaviour.SetConverterFinder(DeviceTreeConverters);
+    // "Zagruzchik.exe FILE...": the FILEs chosen as with File.
+    if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   } catch (const std::exception& error) {
     ShowDefaultErrorBox(nullptr, error.what());
     return 1;

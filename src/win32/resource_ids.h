@@ -12,3 +12,8 @@
 #define IDC_BITBTN1 105
 // The status area below the progress bar: no tab stop, and clicks pass through to the window.
 #define IDC_STATUS 106
+
+// The chooser of the converter, when several with the description are attached.
+#define IDD_CHOOSER 200
+#define IDC_CHOOSER_QUESTION 201
+#define IDC_CHOOSER_LIST 202

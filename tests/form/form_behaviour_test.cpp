@@ -18,6 +18,7 @@
 #include "core_state.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
+#include "status_area_texts.h"
 #include "temp_dir.h"
 
 namespace {
@@ -30,7 +31,12 @@ constexpr size_t kFirstDataWrite = 3;
 class FakeView : public FormView {
  public:
   std::u16string NameText() override { return name; }
-  void SetNameText(const std::filesystem::path& text) override { name = text.u16string(); }
+  void SetNameText(const std::filesystem::path& text) override {
+    name = text.u16string();
+    names_set.push_back(text.string());
+    // As a window's text field tells of the change.
+    if (edited) edited();
+  }
   void SetButtonsState(ButtonsState state) override { buttons = state; }
   void StartProgress(uint32_t max) override {
     progress_visible = true;
@@ -38,9 +44,19 @@ class FakeView : public FormView {
   }
   void SetProgressPosition(uint32_t value) override { position = value; }
   void HideProgress() override { progress_visible = false; }
-  std::optional<std::filesystem::path> AskForFile() override {
+  std::vector<std::filesystem::path> AskForFiles() override {
     if (dialog_fails) throw std::runtime_error("The file dialog cannot be shown");
     return answer;
+  }
+  bool AskYesNo(const std::string& text) override {
+    Box("question: " + text);
+    return yes;
+  }
+  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override {
+    std::string serials;
+    for (const AttachedDevice& c : converters) serials += " " + c.serial;
+    Box("chooser:" + serials);
+    return choose ? choose(converters) : std::nullopt;
   }
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
@@ -77,8 +93,12 @@ class FakeView : public FormView {
   bool progress_visible = true;
   uint32_t maximum = 0;
   uint32_t position = 0;
-  std::optional<std::filesystem::path> answer;
+  std::vector<std::filesystem::path> answer;
   bool dialog_fails = false;
+  bool yes = false;  // the answer to a question
+  std::function<std::optional<size_t>(const std::vector<AttachedDevice>&)> choose;
+  std::vector<std::string> names_set;  // every text put into the name field
+  std::function<void()> edited;
   std::vector<std::string> log;
   std::vector<std::string> status;
   bool closed = false;
@@ -101,7 +121,7 @@ class FormBehaviourTest : public ::testing::Test {
 
   Bytes Choose(size_t size) {
     const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
-    view.answer = dir.Write("track01.mp3", data);
+    view.answer = {dir.Write("track01.mp3", data)};
     form.ChooseFile();
     return data;
   }
@@ -129,17 +149,18 @@ class FormBehaviourTest : public ::testing::Test {
   TempDir dir;
   FakeView view;
   FormBehaviour form{view};
+  bool edits_told_ = (view.edited = [this] { form.NameEdited(); }, true);
 };
 
 TEST_F(FormBehaviourTest, FileChoiceGivesTheFullPathAndTheAnnouncedName) {
   const std::filesystem::path song(u"Песня 01.mp3");
-  view.answer = dir.path() / "music" / ".." / song;
+  view.answer = {dir.path() / "music" / ".." / song};
   view.name = u"old";
   form.ChooseFile();
   EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
 
-  view.answer.reset();  // cancelled: nothing changes
+  view.answer.clear();  // cancelled: nothing changes
   form.ChooseFile();
   EXPECT_EQ(form.ChosenFilePath, dir.path() / song);
   EXPECT_EQ(view.name, u"Песня 01.mp3");
@@ -323,7 +344,7 @@ TEST_F(FormBehaviourTest, BoxesComeOneAfterTheOther) {
 }
 
 TEST_F(FormBehaviourTest, AFileErrorGoesToTheDefaultBoxAndTheWindowGoesOn) {
-  view.answer = dir.path() / "missing.mp3";
+  view.answer = {dir.path() / "missing.mp3"};
   form.ChooseFile();
   Transmit();
   EXPECT_EQ(view.log, std::vector<std::string>{"box: File not found"});
@@ -379,7 +400,7 @@ TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
   EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 131,072 bytes in ", 0), 0u) << view.status.back();
 
   // A file error, and an empty name, which sends nothing and leaves the status idle.
-  view.answer = dir.path() / "missing.mp3";
+  view.answer = {dir.path() / "missing.mp3"};
   form.ChooseFile();
   Transmit();
   EXPECT_EQ(view.status.back(), "Not sent: the file was not found");
@@ -398,13 +419,13 @@ TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
 TEST_F(FormBehaviourTest, AFileGivenOtherwiseIsChosenAsWithFile) {
   const Bytes data = expected::Pattern(1000, 3);
   const std::filesystem::path song = dir.Write(std::filesystem::path(u"Песня 02.mp3"), data);
-  form.UseFile(song);
+  form.UseFiles({song});
   EXPECT_EQ(form.ChosenFilePath, song);
   EXPECT_EQ(view.name, u"Песня 02.mp3");
   EXPECT_EQ(view.status.back(), "Name on the device: «Песня 02»");
 
   Choose(4 * kBlock);
-  AtWrite(kFirstDataWrite, [&] { form.UseFile(song); });
+  AtWrite(kFirstDataWrite, [&] { form.UseFiles({song}); });
   Transmit();
   EXPECT_EQ(form.ChosenFilePath, dir.path() / "track01.mp3");
   EXPECT_EQ(view.name, u"track01.mp3");
@@ -422,7 +443,7 @@ TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
   };
   for (const auto& [file, what, field] : table) {
     SCOPED_TRACE(what);
-    form.UseFile(file);
+    form.UseFiles({file});
     const std::string problem = "\"" + PathText(file) + "\" cannot be sent: " + what;
     EXPECT_EQ(view.status.back(), problem + "\nName on the device: «" + field + "»");
     view.name = u"edited";
@@ -431,6 +452,193 @@ TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
   }
   Choose(10);
   EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
+}
+
+// Several files: one stream each, in order, the first under the name field's text and each
+// further one under its own name, which the name field shows as it starts; Stop and a failing
+// file end the run after the current one.
+TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
+  const Bytes a = expected::Pattern(2 * kBlock, 1), b = expected::Pattern(2 * kBlock, 2), c = expected::Pattern(10, 3);
+  const std::filesystem::path album = dir.path() / "album";
+  std::filesystem::create_directories(album);
+  const std::filesystem::path fa = dir.Write("album/a.mp3", a), fb = dir.Write("album/b.MP3", b),
+                              fc = dir.Write("album/c.mp3", c);
+  dir.Write("album/notes.txt", c);
+  const size_t first_data_of_b = 6 + kFirstDataWrite;  // a: 3 + 2 data + trailer
+  struct Case {
+    const char* what;
+    std::vector<std::filesystem::path> files;
+    std::function<void()> act;  // at b's first data write
+    Bytes stream;
+    int opened;
+    std::vector<std::string> log;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"all three, from the folder", {album}, nullptr,
+       [&] {
+         Bytes all = expected::Stream("first   ", a);
+         for (const Bytes& more : {expected::Stream("b       ", b), expected::Stream("c       ", c)})
+           all.insert(all.end(), more.begin(), more.end());
+         return all;
+       }(),
+       3, {}, "3 of 3 sent, 128.0 KiB in "},
+      {"Stop in the second", {fa, fb, fc}, [&] { form.Stop(); },
+       [&] {
+         Bytes all = expected::Stream("first   ", a);
+         const Bytes more = expected::Stream("b       ", Head(b, kBlock), 2 * kBlock);
+         all.insert(all.end(), more.begin(), more.end());
+         return all;
+       }(),
+       2, {}, "1 of 3 sent; stopped in b.MP3"},
+      {"the second fails", {fa, dir.path() / "missing.mp3", fc}, nullptr, expected::Stream("first   ", a), 1,
+       {"box: File not found"}, "1 of 3 sent; missing.mp3 failed:\nNot sent: the file was not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    view.log.clear();
+    view.status.clear();
+    form.UseFiles(c.files);
+    ASSERT_EQ(form.ChosenFiles.size(), 3u);
+    EXPECT_EQ(form.ChosenFilePath, c.files.size() == 1 ? fa : c.files[0]);
+    EXPECT_EQ(view.name, u"a.mp3");
+    view.name = u"first.mp3";  // edited: the first file's name
+    view.names_set.clear();
+    if (c.act) AtWrite(first_data_of_b, c.act);
+    Transmit();
+
+    EXPECT_EQ(fake::written, c.stream);
+    const std::vector<std::string> names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), c.opened);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_Close"), c.opened);
+    EXPECT_EQ(view.log, c.log);
+    // Each file's own name as it starts, then the first's again for the next Transmit.
+    const std::string second = c.files.size() == 1 ? "b.MP3" : c.files[1].filename().string();
+    const std::vector<std::string> expected_names =
+        c.opened == 3 ? std::vector<std::string>{second, "c.mp3", "first.mp3"}
+                      : std::vector<std::string>{second, "first.mp3"};
+    EXPECT_EQ(view.names_set, expected_names);
+    EXPECT_EQ(view.buttons, ButtonsState::Idle);
+    EXPECT_EQ(view.status.back().rfind(c.result, 0), 0u) << view.status.back();
+    // Which file of how many is on its way, with its figures once its data goes out.
+    const std::string second_on_its_way = c.opened >= 2 ? "\n2 of 3 · 50%  32.0 of 64.0 KiB" : "\n2 of 3";
+    EXPECT_TRUE(std::any_of(view.status.begin(), view.status.end(), [&](const std::string& s) {
+      return s.find(second_on_its_way) != std::string::npos;
+    }));
+  }
+  form.UseFiles({album});
+  EXPECT_EQ(view.status.back(),
+            "3 files, 128.0 KiB: a.mp3, b.MP3, c.mp3\nName on the device: «a       »");
+  // As many names as the line holds.
+  EXPECT_EQ(ChosenFilesText({"track01.mp3", "track02.mp3", "track03.mp3"}, 11744051),
+            "3 files, 11.2 MiB: track01.mp3, track02.mp3, …");
+  EXPECT_EQ(ChosenFilesText({"a very long name of a track.mp3", "b.mp3"}, 10), "2 files, 10 B: a very long name of a track.mp3, …");
+}
+
+// Files whose names would be equal on the device are named in a question before anything
+// is sent; No sends nothing, Yes sends them all.
+TEST_F(FormBehaviourTest, SameDeviceNamesAreAskedAboutFirst) {
+  const Bytes one = expected::Pattern(100, 1), two = expected::Pattern(200, 2);
+  std::filesystem::create_directories(dir.path() / "b");
+  std::filesystem::create_directories(dir.path() / "a");
+  const std::filesystem::path first = dir.Write("a/concert_one.mp3", one), second = dir.Write("b/concert_two.mp3", two);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ResetCoreState();
+    view.log.clear();
+    form.UseFiles({first, second});
+    view.yes = yes;
+    Transmit();
+    EXPECT_EQ(view.log, std::vector<std::string>{"question: The device would get the same name, «concert_», for "
+                                                 "concert_one.mp3, concert_two.mp3.\nSend them all the same?"});
+    if (!yes) {
+      EXPECT_TRUE(fake::calls.empty());
+      EXPECT_EQ(view.status.back(), "Nothing was sent: files would get the same name on the device");
+      continue;
+    }
+    Bytes both = expected::Stream("concert_", one);
+    const Bytes more = expected::Stream("concert_", two);
+    both.insert(both.end(), more.begin(), more.end());
+    EXPECT_EQ(fake::written, both);
+  }
+}
+
+// With several converters of the description attached the user chooses one; it is opened
+// by its serial number, and the choice holds while it stays attached.
+TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
+  const auto converter = [](const char* serial, const char* description = "USB <-> Serial") {
+    AttachedDevice device;
+    device.serial = serial;
+    device.description = description;
+    return device;
+  };
+  std::vector<AttachedDevice> attached = {converter("A5XK3RJT"), converter("OTHER1", "FT232R USB UART"),
+                                          converter("B7Q2LMNP")};
+  form.SetConverterFinder([&attached] { return attached; });
+  const Bytes data = Choose(10);
+  const auto opened = [] {
+    std::vector<std::string> opened;
+    for (const fake::Call& call : fake::calls)
+      if (call.name == "FT_OpenEx") opened.push_back(std::to_string(call.args.at(0)) + " " + call.text);
+    return opened;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::optional<size_t>(const std::vector<AttachedDevice>&)> choose;
+    std::vector<std::string> opened;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"cancelled", [](const std::vector<AttachedDevice>&) { return std::nullopt; }, {}, "Name on the device"},
+      {"unplugged while the chooser is open",
+       [&](const std::vector<AttachedDevice>&) {
+         attached.pop_back();
+         return std::optional<size_t>(1);
+       },
+       {}, "Nothing was sent: the converter B7Q2LMNP was unplugged"},
+      {"chosen", [](const std::vector<AttachedDevice>&) { return std::optional<size_t>(1); }, {"1 B7Q2LMNP"},
+       "Sent «track01 »"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    attached = {converter("A5XK3RJT"), converter("OTHER1", "FT232R USB UART"), converter("B7Q2LMNP")};
+    view.log.clear();
+    view.choose = c.choose;
+    Transmit();
+    EXPECT_EQ(view.log, std::vector<std::string>{"chooser: A5XK3RJT B7Q2LMNP"});
+    EXPECT_EQ(opened(), c.opened);
+    EXPECT_EQ(view.status.back().rfind(c.status, 0), 0u) << view.status.back();
+  }
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+
+  // The choice holds, and the status area names it, while the converter stays attached.
+  ResetCoreState();
+  view.log.clear();
+  form.PresenceChanged(Presence::Attached, attached);
+  EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 10 bytes in ", 0), 0u);  // the result stays
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached to B7Q2LMNP");
+  Transmit();
+  EXPECT_TRUE(view.log.empty());
+  EXPECT_EQ(opened(), std::vector<std::string>{"1 B7Q2LMNP"});
+
+  // Once it has gone, the user is asked again; with one converter nothing is asked.
+  attached.pop_back();
+  attached.push_back(converter("C9"));
+  form.PresenceChanged(Presence::Attached, attached);
+  form.NameEdited();
+  EXPECT_EQ(view.status.back(), "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached");
+  view.choose = nullptr;
+  Transmit();
+  EXPECT_EQ(view.log, std::vector<std::string>{"chooser: A5XK3RJT C9"});
+  ResetCoreState();
+  view.log.clear();
+  attached.pop_back();
+  Transmit();
+  EXPECT_TRUE(view.log.empty());
+  EXPECT_EQ(opened(), std::vector<std::string>{"2 USB <-> Serial"});
 }
 
 TEST(StatusAreaLogic, ProgressFromTheClock) {

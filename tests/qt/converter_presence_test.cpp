@@ -18,7 +18,7 @@ class ConverterPresenceTest : public QObject {
     QList<Presence> seen;
     bool may_look = true;
     ConverterPresence presence(
-        "USB <-> Serial", [&seen](Presence p) { seen << p; }, [&may_look] { return may_look; });
+        "USB <-> Serial", [&seen](Presence p, const std::vector<AttachedDevice>&) { seen << p; }, [&may_look] { return may_look; });
     QVERIFY(!presence.Hotplug());
     QTRY_COMPARE_WITH_TIMEOUT(seen, QList<Presence>{Presence::Attached}, 20000);
 
@@ -53,7 +53,7 @@ class ConverterPresenceTest : public QObject {
     qputenv("EMULATED_FTDI_FAULT", fault);
     QList<Presence> seen;
     ConverterPresence watch(
-        description.toStdString(), [&seen](Presence p) { seen << p; }, [] { return true; });
+        description.toStdString(), [&seen](Presence p, const std::vector<AttachedDevice>&) { seen << p; }, [] { return true; });
     QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 20000);
     QCOMPARE(int(seen.front()), presence);
     qunsetenv("EMULATED_FTDI_FAULT");

@@ -14,11 +14,11 @@
 
 class ScriptedDialog : public OpenDialog {
  public:
-  std::optional<QString> Execute(QWidget*) override {
+  QStringList Execute(QWidget*) override {
     ++shown;
     return answer;
   }
-  std::optional<QString> answer;
+  QStringList answer;
   int shown = 0;
 };
 

@@ -1,6 +1,8 @@
 // What start-up puts in place: the error boxes, the file dialog's settings, and the scaling
 // of the controls.
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -48,7 +50,8 @@ class StartUpTest : public QObject {
   }
 
   // The real dialog: it starts in the XDG music folder, takes a name that does not exist
-  // as typed, offers the last choice again, and remembers its folder across restarts.
+  // as typed and several files selected together, offers the last choice again, and
+  // remembers its folder across restarts.
   void openDialog() {
     TempDir config;
     const QString music = QString::fromStdString((config.path() / "Музыка").string());
@@ -67,10 +70,20 @@ class StartUpTest : public QObject {
     };
     QList<Seen> seen;
     QString type_name;  // typed and accepted; empty cancels
+    QStringList select;  // selected in the list and accepted, when not empty
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || !dialog->isVisible()) return;
+      if (!select.isEmpty()) {
+        auto* list = dialog->findChild<QListView*>("listView");
+        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        for (const QString& file : select)
+          list->selectionModel()->select(model->index(file), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (dialog->selectedFiles().size() < select.size()) return;  // not listed yet
+        static_cast<QDialog*>(dialog)->accept();
+        return;
+      }
       seen.push_back({dialog->directory().absolutePath(), dialog->nameFilters().join(";"),
                       dialog->defaultSuffix(), dialog->selectedFiles(), dialog->fileMode()});
       if (type_name.isEmpty()) {
@@ -84,18 +97,24 @@ class StartUpTest : public QObject {
 
     FileOpenDialog open;
     type_name = "track01";
-    QCOMPARE(open.Execute(nullptr), std::optional<QString>(music + "/track01"));
+    QCOMPARE(open.Execute(nullptr), QStringList{music + "/track01"});
     type_name.clear();
-    QCOMPARE(open.Execute(nullptr), std::nullopt);
+    QCOMPARE(open.Execute(nullptr), QStringList());
 
     // After a restart (a new dialog), the first dialog starts in the last choice's folder,
     // kept in the settings file.
     const QString album = music + "/Альбом";
     QVERIFY(QDir().mkpath(album));
     type_name = album + "/track02.mp3";
-    QCOMPARE(FileOpenDialog().Execute(nullptr), std::optional<QString>(type_name));
+    QCOMPARE(FileOpenDialog().Execute(nullptr), QStringList{type_name});
     type_name.clear();
-    QCOMPARE(FileOpenDialog().Execute(nullptr), std::nullopt);
+    QCOMPARE(FileOpenDialog().Execute(nullptr), QStringList());
+    // Two selected in the list come back together.
+    select = QStringList{album + "/b.mp3", album + "/a.mp3"};
+    for (const QString& file : select) QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const QStringList chosen = FileOpenDialog().Execute(nullptr);
+    QCOMPARE(QSet<QString>(chosen.begin(), chosen.end()), QSet<QString>(select.begin(), select.end()));
+    select.clear();
     QVERIFY(std::filesystem::exists(config.path() / "zagruzchik" / "zagruzchik.conf"));
 
     QCOMPARE(seen.size(), 4);

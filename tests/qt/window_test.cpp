@@ -208,7 +208,7 @@ class WindowTest : public QObject {
     QFETCH(QString, name);
     form_->Behaviour.ChosenFilePath = "/earlier/choice.mp3";
     form_->Edit1->setText("choice.mp3");
-    if (!cancelled) dialog_->answer = answer;
+    if (!cancelled) dialog_->answer = QStringList{answer};
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     QCOMPARE(dialog_->shown, 1);
     QCOMPARE(QString::fromStdString(form_->Behaviour.ChosenFilePath.string()), path);
@@ -236,7 +236,7 @@ class WindowTest : public QObject {
                                         << "bad?    ";
     QTest::newRow("on the command line, not UTF-8")
         << "argument" << 1 << bad << true << "bad\uFFFD.mp3" << QByteArray("bad?    ") << "bad?    ";
-    QTest::newRow("two dropped") << "drop" << 2 << song << false << "" << QByteArray() << "";
+    QTest::newRow("a file and a web address dropped") << "drop mixed" << 2 << song << false << "" << QByteArray() << "";
     QTest::newRow("a web address dropped") << "drop web" << 1 << song << false << "" << QByteArray() << "";
     QTest::newRow("no argument") << "argument" << 0 << song << false << "" << QByteArray() << "";
   }
@@ -256,11 +256,14 @@ class WindowTest : public QObject {
       // As start-up takes them: the argument's bytes.
       const WindowArguments arguments =
           ParseWindowArguments(std::vector<std::filesystem::path>(static_cast<size_t>(files), path), false);
-      if (arguments.file) form_->Behaviour.UseFile(*arguments.file);
+      form_->Behaviour.UseFiles(arguments.files);
     } else {
       QMimeData mime;
       QByteArray list;
-      for (int i = 0; i < files; ++i) list += (how == "drop web" ? QByteArray("https://example.org/a.mp3") : url) + "\r\n";
+      for (int i = 0; i < files; ++i) {
+        const bool web = how == "drop web" || (how == "drop mixed" && i > 0);
+        list += (web ? QByteArray("https://example.org/a.mp3") : url) + "\r\n";
+      }
       mime.setData("text/uri-list", list);
       QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
       QCoreApplication::sendEvent(form_.get(), &enter);
@@ -304,7 +307,7 @@ class WindowTest : public QObject {
     // A FIFO: refused by name as soon as it is chosen, and again at Transmit.
     const std::filesystem::path fifo = dir_.path() / name.toStdString();
     QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
-    form_->Behaviour.UseFile(fifo);
+    form_->Behaviour.UseFiles({fifo});
     const QString quoted = "\"" + QString::fromStdString(dir_.path().string()) + "/" + escaped + "\"";
     QCOMPARE(form_->StatusArea->textFormat(), Qt::PlainText);
     QCOMPARE(form_->StatusArea->text().section('\n', 0, 0), quoted + " cannot be sent: it is not a regular file");
@@ -489,7 +492,7 @@ class WindowTest : public QObject {
 
   void errorFromAHandlerIsShownAndTheWindowGoesOn() {
     QCoreApplication::setApplicationName("zagruzchik");
-    dialog_->answer = QString::fromStdString((dir_.path() / "missing.mp3").string());
+    dialog_->answer = QStringList{QString::fromStdString((dir_.path() / "missing.mp3").string())};
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     {
       BoxWatcher watcher;
@@ -623,7 +626,7 @@ class WindowTest : public QObject {
 
   Bytes Choose(size_t size) {
     const Bytes data = expected::Pattern(size, static_cast<uint32_t>(size + 1));
-    dialog_->answer = QString::fromStdString(dir_.Write("track01.mp3", data).string());
+    dialog_->answer = QStringList{QString::fromStdString(dir_.Write("track01.mp3", data).string())};
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     return data;
   }

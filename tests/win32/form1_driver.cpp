@@ -180,14 +180,14 @@ HWND Program::NewDialog(std::chrono::milliseconds timeout) {
   return dialog;
 }
 
-Box Program::TakeBox(std::chrono::milliseconds timeout) {
+Box Program::TakeBox(std::chrono::milliseconds timeout, int button) {
   const HWND box = NewDialog(timeout);
   if (!box) throw std::runtime_error("no message box appeared");
   Box result{Text(box), L""};
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (ClassName(child) == L"Static" && !Text(child).empty()) result.text = Text(child);
   }
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
   WaitFor([&] { return !IsWindow(box); });
   return result;
 }

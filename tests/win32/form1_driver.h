@@ -61,13 +61,13 @@ class Program {
   FileDialog OpenFileDialog();
   // Opens the file dialog with File, types name into its file-name field and presses Open.
   void ChooseFile(const std::wstring& name);
-  // Waits for a message box of the program, reads it and presses its OK.
-  Box TakeBox(std::chrono::milliseconds timeout = 60s);
-
- private:
-  // A dialog of the program other than the main window, once it is shown.
+  // Waits for a message box of the program, reads it and presses button (OK, or Yes or No).
+  Box TakeBox(std::chrono::milliseconds timeout = 60s, int button = IDOK);
+  // A dialog of the program other than the main window, once it is shown; nullptr when none
+  // came.
   HWND NewDialog(std::chrono::milliseconds timeout = 60s);
 
+ private:
   PROCESS_INFORMATION info_ = {};
   HWND form_ = nullptr;
 };

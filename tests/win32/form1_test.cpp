@@ -362,6 +362,101 @@ TEST_F(Form1Test, FileOnTheCommandLine) {
   EXPECT_EQ(Captured(), expected::Stream("\xCF\xE5\xF1\xED\xFF 02", data));
 }
 
+// Several files on the command line go out with one Transmit, each its own stream under its
+// own name, and the name field offers the first again afterwards.
+TEST_F(Form1Test, SeveralFilesOnTheCommandLine) {
+  const Bytes one = Put("album/track01.mp3", 2 * kBlock + 3), two = Put("album/track02.mp3", 500),
+              three = Put(u8"album/Песня 03.mp3", 0);
+  const fs::path album = dir_.path() / "album";
+  Program program(app_, Env(),
+                  L"\"" + (album / "track01.mp3").wstring() + L"\" \"" + (album / "track02.mp3").wstring() + L"\" \"" +
+                      (album / u8"Песня 03.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"track01.mp3");
+  EXPECT_TRUE(Text(program.Control(IDC_STATUS)).starts_with(L"3 files, 64.5 KiB: track01.mp3, track02.mp3, …\r\n"))
+      << Narrow(Text(program.Control(IDC_STATUS)));
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() == 3 * (kHeader + 16384) + one.size() + two.size(); }));
+  ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+  Bytes all = expected::Stream("track01 ", one);
+  for (const Bytes& more : {expected::Stream("track02 ", two), expected::Stream("\xCF\xE5\xF1\xED\xFF 03", three)})
+    all.insert(all.end(), more.begin(), more.end());
+  EXPECT_EQ(Captured(), all);
+  const std::string calls = Calls();
+  size_t opened = 0;
+  for (size_t at = calls.find("FT_OpenEx"); at != std::string::npos; at = calls.find("FT_OpenEx", at + 1)) ++opened;
+  EXPECT_EQ(opened, 3u);
+  EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"track01.mp3");
+  EXPECT_TRUE(Text(program.Control(IDC_STATUS)).starts_with(L"3 of 3 sent, 64.5 KiB in "))
+      << Narrow(Text(program.Control(IDC_STATUS)));
+}
+
+// Files that would get the same name on the device: asked about first, No the default; No
+// sends nothing, Yes sends them all.
+TEST_F(Form1Test, SameDeviceNamesAreAskedAboutFirst) {
+  const Bytes one = Put("a/concert_one.mp3", 100), two = Put("b/concert_two.mp3", 200);
+  Program program(app_, Env(),
+                  L"\"" + (dir_.path() / "a" / "concert_one.mp3").wstring() + L"\" \"" +
+                      (dir_.path() / "b" / "concert_two.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  program.Click(IDC_BUTTON1);
+  const Box no = program.TakeBox(60s, IDNO);
+  EXPECT_EQ(no.title, L"Zagruzchik");
+  EXPECT_EQ(no.text, L"The device would get the same name, «concert_», for concert_one.mp3, concert_two.mp3.\n"
+                     L"Send them all the same?");
+  ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+  EXPECT_EQ(Calls(), "");
+  program.Click(IDC_BUTTON1);
+  program.TakeBox(60s, IDYES);
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() == 2 * (kHeader + 16384) + 300; }));
+  Bytes both = expected::Stream("concert_", one);
+  const Bytes more = expected::Stream("concert_", two);
+  both.insert(both.end(), more.begin(), more.end());
+  EXPECT_EQ(Captured(), both);
+}
+
+// Two converters of the description: Transmit asks which (the device tree's finder stands in,
+// as Wine's lists no USB devices); Cancel sends nothing, and the one chosen is opened by its
+// serial number, again at the next Transmit without asking.
+TEST_F(Form1Test, TheUserChoosesTheConverter) {
+  const fs::path app = dir_.path() / "finder";
+  fs::create_directories(app);
+  fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+  fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+  const Bytes data = Put("track01.mp3", 1000);
+  Program program(app,
+                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", L"A5XK3RJT,OTHER=FT232R USB UART,B7Q2LMNP"},
+                       {L"ZAGRUZCHIK_STANDIN_SERIAL", L"B7Q2LMNP"}}),
+                  L"\"" + (dir_.path() / "track01.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  const auto chooser = [&] {
+    const HWND dialog = program.NewDialog();
+    EXPECT_TRUE(dialog);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_GETCOUNT, 0, 0), 2);
+    return dialog;
+  };
+  program.Click(IDC_BUTTON1);
+  HWND dialog = chooser();
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && Idle(program); }));
+  EXPECT_EQ(Calls(), "");
+
+  program.Click(IDC_BUTTON1);
+  dialog = chooser();
+  SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETCURSEL, 1, 0);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  EXPECT_EQ(Captured(), expected::Stream("track01 ", data));
+  EXPECT_NE(Calls().find("FT_OpenEx \"B7Q2LMNP\" 1 -> 0"), std::string::npos) << Calls();
+  ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+  EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"to B7Q2LMNP"), std::wstring::npos)
+      << Narrow(Text(program.Control(IDC_STATUS)));
+
+  program.Click(IDC_BUTTON1);
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() == 2 * (kHeader + 16384 + 1000); }));
+  EXPECT_EQ(program.NewDialog(1s), nullptr);
+}
+
 // A device that stops taking data: left alone, the box comes after five seconds without
 // progress; Stop during the stall ends the data at the next write time-out, and the trailer
 // cannot go out either. Both end with the device closed, nothing more sent and the window
@@ -516,7 +611,7 @@ TEST_F(Form1Test, HelpVersionAndUnknownOptionsWithoutTheWindow) {
     std::wstring text;  // the box's text, or its start
     DWORD status;
   } cases[] = {
-      {L"--help", L"Usage: Zagruzchik.exe [FILE]\n", 0},
+      {L"--help", L"Usage: Zagruzchik.exe [FILE]...\n", 0},
       {L"--version", L"Zagruzchik.exe 1.", 0},
       {L"--bogus x.mp3", L"Unknown option \"--bogus\"; 'Zagruzchik.exe --help' shows the usage.", 1},
   };

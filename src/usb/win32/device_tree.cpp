@@ -51,6 +51,26 @@ std::wstring BusDescription(HDEVINFO devices, SP_DEVINFO_DATA& device) {
   return text;
 }
 
+// The USB serial number: the last part of the instance ID ("USB\VID_0403&PID_6001\A5XK3RJT"),
+// which for a device without one Windows makes up itself, with "&" in it ("5&1A2B3C&0&2").
+std::wstring SerialNumber(HDEVINFO devices, SP_DEVINFO_DATA& device) {
+  wchar_t id[512] = {};
+  if (!SetupDiGetDeviceInstanceIdW(devices, &device, id, sizeof id / sizeof id[0] - 1, nullptr)) return L"";
+  const std::wstring text(id);
+  const size_t slash = text.rfind(L'\\');
+  const std::wstring last = slash == std::wstring::npos ? L"" : text.substr(slash + 1);
+  return last.find(L'&') == std::wstring::npos ? last : L"";
+}
+
+// Where it is plugged in, as the device tree says ("Port_#0002.Hub_#0001").
+std::wstring Location(HDEVINFO devices, SP_DEVINFO_DATA& device) {
+  wchar_t text[256] = {};
+  if (!SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_LOCATION_INFORMATION, nullptr,
+                                         reinterpret_cast<BYTE*>(text), sizeof text - sizeof(wchar_t), nullptr))
+    return L"";
+  return text;
+}
+
 }  // namespace
 
 std::vector<AttachedDevice> DeviceTreeConverters() {
@@ -67,6 +87,8 @@ std::vector<AttachedDevice> DeviceTreeConverters() {
     converter.vendor_id = ids->first;
     converter.product_id = ids->second;
     converter.description = Utf8Text(BusDescription(devices, device));
+    converter.serial = Utf8Text(SerialNumber(devices, device));
+    converter.place = Utf8Text(Location(devices, device));
     converters.push_back(converter);
   }
   SetupDiDestroyDeviceInfoList(devices);

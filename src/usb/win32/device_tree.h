@@ -1,5 +1,6 @@
 // The FTDI converters in Windows' own device tree (SetupAPI): the USB devices with FTDI's
-// vendor ID and one of its converters' product IDs, with the description the bus reported.
+// vendor ID and one of its converters' product IDs, with the description the bus reported,
+// the serial number and the location.
 // The vendor's DLL is never asked. The tree does not tell whether a converter can be
 // opened: each is Available.
 #pragma once

@@ -28,6 +28,8 @@ NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
 NONE_ATTACHED = "Система сообщает: ни один преобразователь FTDI не подключён."
 NO_PERMISSION = "Система сообщает: этому пользователю нельзя открыть преобразователь (нет прав)."
 HELD = "Система сообщает: этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа."
+# The converter chooser's title.
+CHOOSER_TITLE = "Какой преобразователь?"
 BLOCK = expected_stream.BLOCK
 HEADER = expected_stream.HEADER
 # The bound on the window's answer to an event: generous for a busy machine, and far
@@ -265,9 +267,67 @@ class EndToEnd(unittest.TestCase):
         desktop.wait_transfers_ended(1)
         self.assertEqual(desktop.received(), expected_stream.stream("bad\ufffd.mp3", data))
 
+    def shot(self, desktop, name, area="420x300+150+70"):
+        """The window and what stands over it, as a user sees it."""
+        shots = SCREENSHOTS or desktop.work
+        os.makedirs(shots, exist_ok=True)
+        desktop.x("import", "-window", "root", "-crop", area, "+repage", os.path.join(shots, name + ".png"))
+
+    def test_several_files_as_arguments_go_out_with_one_transmit(self):
+        tracks = [("track01.mp3", pattern(3 * BLOCK + 7, seed=11)), ("track02.mp3", pattern(BLOCK, seed=12)),
+                  ("Песня 03.mp3", pattern(300, seed=13))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        desktop = self.desktop(arguments=paths)
+        wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+        desktop.clear_selection()
+        self.shot(desktop, "several-chosen")
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(3)
+        # Three streams back to back, each as the file alone would give it.
+        self.assertEqual(desktop.received(), b"".join(expected_stream.stream(name, data) for name, data in tracks))
+        self.assertEqual(desktop.transfers_started(), 3)
+        # The name field offers the first file again for the next Transmit.
+        wait_for("the first name again", lambda: desktop.name_text() == "track01.mp3")
+        desktop.clear_selection()
+        self.shot(desktop, "several-sent")
+
+    def test_two_converters_the_chosen_one_gets_the_stream(self):
+        serials = ("A5XK3RJT", "B7Q2LMNP")
+        os.environ["EMULATED_FTDI_DEVICES"] = ",".join(serials)
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_DEVICES", None)
+        data = pattern(BLOCK + 99, seed=14)
+        path = self.make_file("track01.mp3", data)
+        desktop = self.desktop(output=os.path.join(self.files.name, "received-%s.bin"))
+
+        def received(serial):
+            try:
+                with open(os.path.join(self.files.name, f"received-{serial}.bin"), "rb") as got:
+                    return got.read()
+            except FileNotFoundError:
+                return b""
+
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        # The window's language is the design's Russian here.
+        chooser = desktop.find_window(CHOOSER_TITLE)
+        self.shot(desktop, "chooser", "520x360+100+40")
+        # The first is offered; the second is chosen.
+        desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "Down", "Return")
+        desktop.wait_gone(chooser)
+        desktop.wait_transfers_ended(1)
+        stream = expected_stream.stream("track01.mp3", data)
+        self.assertEqual(received(serials[1]), stream)
+        self.assertEqual(received(serials[0]), b"")
+        # The choice holds while the converter stays attached: no chooser the second time.
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(2)
+        self.assertEqual(received(serials[1]), stream + stream)
+        self.assertEqual(received(serials[0]), b"")
+        self.assertEqual(desktop.windows(CHOOSER_TITLE), [])
+
     def test_help_version_and_unknown_options_need_no_display(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        cases = [(["--help"], 0, "Usage: zagruzchik [FILE]\n", ""),
+        cases = [(["--help"], 0, "Usage: zagruzchik [FILE]...\n", ""),
                  (["--version"], 0, "zagruzchik 1.", ""),
                  (["--bogus", "x.mp3"], 1, "",
                   "zagruzchik: Unknown option \"--bogus\"; 'zagruzchik --help' shows the usage.\n")]
