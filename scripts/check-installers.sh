@@ -17,11 +17,11 @@ for bits in 32 64; do
   zip=build/package/Zagruzchik-$version-win$bits.zip
   [ -f "$installer" ] || fail "$installer was not made"
   case $bits in
-    32) machine="PE32 executable (GUI) Intel 80386" ;;
-    64) machine="PE32+ executable (GUI) x86-64" ;;
+    32) machine="pei-i386 Windows GUI" ;;
+    64) machine="pei-x86-64 Windows GUI" ;;
   esac
-  kind=$(file -b "$installer")
-  [[ $kind == "$machine"* ]] || fail "${installer##*/} is $kind"
+  kind=$(bash tests/support/pe_kind.sh "$installer")
+  [ "$kind" = "$machine" ] || fail "${installer##*/} is $kind"
   grep -qa 'Nullsoft' "$installer" || fail "${installer##*/} is no NSIS installer"
 
   dir=$work/win$bits
@@ -38,7 +38,7 @@ for bits in 32 64; do
   for name in README.txt LICENSE.txt; do
     unzip -p "$zip" "$name" | cmp -s - "$dir/$name" || fail "${installer##*/}: $name differs from the zip's"
   done
-  kind=$(file -b "$dir/\$PLUGINSDIR/path_entry.exe")
-  [[ $kind == "$machine"* ]] || fail "${installer##*/}: path_entry.exe is $kind"
+  kind=$(bash tests/support/pe_kind.sh "$dir/\$PLUGINSDIR/path_entry.exe")
+  [ "$kind" = "$machine" ] || fail "${installer##*/}: path_entry.exe is $kind"
   echo "${installer##*/}: $(stat -c %s "$installer") bytes; the tested exes, README.txt, LICENSE.txt, path_entry.exe"
 done

@@ -270,12 +270,12 @@ for bits in 32 64; do
     [ "$(unzip -p "$zip" "$name" | sha256sum | cut -d' ' -f1)" = "${tested[win$bits/$name]:-}" ] \
       || fail "${zip##*/}: $name is not the exe the Windows tests ran"
   done
-  for program in Zagruzchik.exe:GUI zagruzchik-send.exe:console; do
+  for program in Zagruzchik.exe:GUI zagruzchik-send.exe:CUI; do
     name=${program%:*} subsystem=${program#*:}
-    kind=$(unzip -p "$zip" "$name" | file -b -)
+    kind=$(unzip -p "$zip" "$name" | bash tests/support/pe_kind.sh -)
     case $bits in
-      32) [[ $kind == "PE32 executable ($subsystem) Intel 80386"* ]] ;;
-      64) [[ $kind == "PE32+ executable ($subsystem) x86-64"* ]] ;;
+      32) [ "$kind" = "pei-i386 Windows $subsystem" ] ;;
+      64) [ "$kind" = "pei-x86-64 Windows $subsystem" ] ;;
     esac || fail "${zip##*/}: $name is $kind"
   done
   unzip -p "$zip" README.txt | tr -s '\r\n ' ' ' >"$work/readme"

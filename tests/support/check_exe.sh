@@ -13,22 +13,22 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$exe" ] || fail "$exe is missing; build it first with scripts/build-windows.sh"
 case $kind in
   gui)
-    subsystem=GUI
+    subsystem="Windows GUI"
     windows_own="comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll setupapi.dll shell32.dll user32.dll"
     ;;
   console)
-    subsystem=console
+    subsystem="Windows CUI"
     windows_own="kernel32.dll msvcrt.dll"
     ;;
   *) fail "unknown kind $kind" ;;
 esac
 case $arch in
-  i686) format="PE32 executable ($subsystem) Intel 80386" ;;
-  x86_64) format="PE32+ executable ($subsystem) x86-64" ;;
+  i686) format=pei-i386 ;;
+  x86_64) format=pei-x86-64 ;;
   *) fail "unknown architecture $arch" ;;
 esac
-description=$(file -b "$exe")
-[[ $description == "$format"* ]] || fail "$exe is \"$description\", not \"$format\""
+found=$(bash "$(dirname "$0")/pe_kind.sh" "$exe")
+[ "$found" = "$format $subsystem" ] || fail "$exe is \"$found\", not \"$format $subsystem\""
 
 dump=$(x86_64-w64-mingw32-objdump -p "$exe")
 dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | sort)
@@ -68,4 +68,4 @@ if [ -n "$implib" ]; then
   if link 'uint32_t __stdcall FT_Write(void*, void*, uint32_t)' ''; then fail "a declaration with 12 argument bytes linked"; fi
   grep -q 'FT_Write@12' "$work/log" || fail "unexpected link error: $(cat "$work/log")"
 fi
-echo "$exe: $description; imports $names from ftd2xx.dll; other DLLs: $(grep -vx ftd2xx.dll <<<"$dlls" | tr '\n' ' ')"
+echo "$exe: $found; imports $names from ftd2xx.dll; other DLLs: $(grep -vx ftd2xx.dll <<<"$dlls" | tr '\n' ' ')"
