@@ -81,6 +81,10 @@ class FormBehaviour {
 
   // From Transmit until the window's thread has seen the run end.
   bool TransferRunning() const { return running_; }
+  // While a run goes on, the name (UTF-8) of the file being sent; else "".
+  std::string RunningFileName() const {
+    return running_ && run_file_ < run_file_names_.size() ? run_file_names_[run_file_] : std::string();
+  }
 
   // True while the data loop may go on; Stop and the surface click clear it.
   std::atomic<bool> TransferActive{false};

@@ -15,7 +15,6 @@
 #include "converter_presence.h"
 #include "device_tree.h"
 #include "error_boxes.h"
-#include "file_errors.h"
 #include "resource_ids.h"
 #include "status_area_texts.h"
 #include "wide_text.h"
@@ -188,11 +187,11 @@ void TForm1::RunPostedTask() {
 }
 
 void TForm1::UpdateSessionBlock() {
-  const bool running = Behaviour.TransferRunning();
-  if (running == session_blocked_) return;
-  session_blocked_ = running;
-  if (running) {
-    const std::string file = PathText(Behaviour.ChosenFilePath.filename());
+  // Each file of a run in its turn; a reason set again replaces the one before.
+  const std::string file = Behaviour.RunningFileName();
+  if (file == session_file_) return;
+  session_file_ = file;
+  if (!file.empty()) {
     ShutdownBlockReasonCreate(handle_, WideText(SessionWaitText(file)).c_str());
   } else {
     ShutdownBlockReasonDestroy(handle_);

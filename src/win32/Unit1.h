@@ -81,7 +81,7 @@ class TForm1 : private FormView {
   std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
   HDEVNOTIFY usb_notification_ = nullptr;
-  bool session_blocked_ = false;  // a shutdown block reason is set
+  std::string session_file_;  // the file that the shutdown block reason names; "": none is set
 };
 
 extern TForm1* Form1;
