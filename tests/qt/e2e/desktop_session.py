@@ -199,10 +199,20 @@ class Desktop:
     def choose_file(self, path):
         """File, the path typed into the dialog, Enter."""
         dialog = self.open_file_dialog()
-        self.x("xdotool", "windowactivate", "--sync", dialog)
-        self.x("xdotool", "type", "--delay", "5", path)
-        self.x("xdotool", "key", "Return")
-        self.wait_gone(dialog)
+        # On a loaded machine the dialog once stayed open after the path and Enter: while it
+        # stays, its name field is emptied and typed again.
+        for attempt in range(3):
+            self.x("xdotool", "windowactivate", "--sync", dialog)
+            if attempt:
+                self.x("xdotool", "key", "ctrl+a", "BackSpace")
+            self.x("xdotool", "type", "--delay", "5", path)
+            self.x("xdotool", "key", "Return")
+            try:
+                self.wait_gone(dialog, 20 if attempt < 2 else 60)
+                break
+            except Timeout:
+                if attempt == 2:
+                    raise
         # Until the window answers a click, a click on Transmit could be lost.
         name = os.path.basename(path)
         wait_for(f'"{name}" in the name field', lambda: self.name_text() == name)
