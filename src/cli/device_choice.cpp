@@ -1,7 +1,6 @@
 #include "device_choice.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -14,11 +13,7 @@ namespace {
 // 0x1234" (the vendor driver), or, for one the vendor driver tells nothing of, who has it.
 std::string Where(const AttachedDevice& device) {
   if (device.bus != 0) return "at bus " + std::to_string(device.bus) + " address " + std::to_string(device.address);
-  if (device.location != 0) {
-    char location[32];
-    std::snprintf(location, sizeof location, "at location 0x%04X", static_cast<unsigned>(device.location));
-    return location;
-  }
+  if (!device.place.empty()) return "at location " + Printable(device.place);
   return device.access == DeviceAccess::InUse ? "that another program holds" : "of unknown place";
 }
 

@@ -55,16 +55,11 @@ const char* AccessKeyword(DeviceAccess access) {
 }
 
 // Where a device is plugged in, as the first column shows it: bus and address, else the
-// vendor driver's location ID, else "-".
+// place the finder gave (the vendor driver's location ID), else "-".
 std::string PlaceText(const AttachedDevice& device) {
+  if (device.bus == 0) return device.place.empty() ? "-" : Printable(device.place);
   char text[32];
-  if (device.bus != 0) {
-    std::snprintf(text, sizeof text, "%03d %03d", device.bus, device.address);
-  } else if (device.location != 0) {
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(device.location));
-  } else {
-    return "-";
-  }
+  std::snprintf(text, sizeof text, "%03d %03d", device.bus, device.address);
   return text;
 }
 

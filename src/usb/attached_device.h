@@ -18,9 +18,9 @@ enum class DeviceAccess {
 struct AttachedDevice {
   int bus = 0;      // where it is plugged in: the USB bus and address (0 where the finder
   int address = 0;  // does not tell, as on Windows)
-  uint32_t location = 0;  // where bus and address are 0: the vendor driver's location ID of its port, if told
-  std::string place;  // where it is plugged in when the device tree names it otherwise (Windows'
-                      // location, "Port_#0002.Hub_#0001"); UTF-8
+  std::string place;  // where it is plugged in when the finder names it otherwise: the device
+                      // tree's location ("Port_#0002.Hub_#0001"), the vendor driver's location
+                      // ID ("0x1011"); UTF-8, "" when not told
   uint16_t vendor_id = 0;  // 0 when not told (the vendor driver's entry of a converter another
   uint16_t product_id = 0;  // program holds)
   std::string description;  // the USB product string, UTF-8; empty when it cannot be read

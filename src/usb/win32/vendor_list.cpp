@@ -1,5 +1,6 @@
 #include "vendor_list.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -39,7 +40,11 @@ std::vector<AttachedDevice> VendorListConverters() {
     AttachedDevice converter;
     converter.vendor_id = static_cast<uint16_t>(id >> 16);
     converter.product_id = static_cast<uint16_t>(id & 0xFFFF);
-    converter.location = location;
+    if (location != 0) {
+      char place[16];
+      std::snprintf(place, sizeof place, "0x%04X", static_cast<unsigned>(location));
+      converter.place = place;
+    }
     if ((flags & FT_FLAGS_OPENED) != 0) {
       converter.access = DeviceAccess::InUse;
     } else {
