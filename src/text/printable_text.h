@@ -23,9 +23,11 @@ std::string Quoted(std::string_view text);
 std::string Guillemets(std::string_view text);
 
 // A USB string (a converter's serial number or description) as Printable writes it, and a
-// backslash as \\: so each string has a form of its own ("x\\x09y" is the four characters
-// backslash, x, 0, 9 inside; "x\x09y" a tab), which UsbStringFromPrintable takes back. File
-// paths keep their backslashes (Printable): on Windows they are separators.
+// backslash as \\: so each string has a form of its own (x\\x09y: x, the four characters
+// backslash, x, 0, 9, and y; x\x09y: x, a tab, y), which UsbStringFromPrintable takes back.
+// It is the form of a USB string wherever the program gives one, JSON too: plain text that is
+// valid UTF-8, which a JSON string and a command line (on Windows one of UTF-16) can carry.
+// File paths keep their backslashes (Printable): on Windows they are separators.
 std::string PrintableUsbString(std::string_view text);
 
 // PrintableUsbString(text) between double quotes, a double quote in it written as \".
