@@ -13,7 +13,7 @@ ConverterSlot::ConverterSlot(ConverterBoard& board, const RunPlan& plan, std::st
     : board_(board), plan_(plan), serial_(std::move(serial)), outcomes_(plan.files.size()) {}
 
 std::string ConverterSlot::Context(size_t file) const {
-  return Printable(serial_) + ": " + (plan_.files.size() > 1 ? Printable(plan_.files[file]) + ": " : "");
+  return PrintableUsbString(serial_) + ": " + (plan_.files.size() > 1 ? Printable(plan_.files[file]) + ": " : "");
 }
 
 void ConverterSlot::FileStarted(size_t file, uint64_t total) {
@@ -40,7 +40,7 @@ void ConverterSlot::Warning(size_t file, const std::string& text) {
 }
 
 void ConverterSlot::Diagnostic(const std::string& line) {
-  board_.Print([&] { PrintLines(line, Printable(serial_) + ": "); });
+  board_.Print([&] { PrintLines(line, PrintableUsbString(serial_) + ": "); });
 }
 
 void ConverterSlot::FileEnded(size_t file, const FileOutcome& outcome) {
@@ -58,7 +58,7 @@ void ConverterSlot::Ended(int status, const std::string& abnormal) {
   if (!abnormal.empty()) {
     board_.Print([&] {
       PrintLines("The process that sent to it " + abnormal + "; the stream may have been cut anywhere.",
-                 Printable(serial_) + ": ");
+                 PrintableUsbString(serial_) + ": ");
     });
     result_ = abnormal;
   } else if (plan_.files.size() > 1) {
@@ -73,12 +73,12 @@ void ConverterSlot::Ended(int status, const std::string& abnormal) {
 void ConverterSlot::NotStarted(const std::string& error) {
   const std::string reason =
       error.empty() ? "stopped before it was started" : "no process could be started for it (" + error + ")";
-  board_.Print([&] { PrintLines("Nothing was sent: " + reason + ".", Printable(serial_) + ": "); });
+  board_.Print([&] { PrintLines("Nothing was sent: " + reason + ".", PrintableUsbString(serial_) + ": "); });
   Ended(!error.empty() ? kExitDeviceSetup : StopSignals::HungUp() ? kExitHungUp : kExitStopped);
 }
 
 std::string ConverterSlot::Line(int columns, size_t label_width) const {
-  std::string label = Printable(serial_);
+  std::string label = PrintableUsbString(serial_);
   label.append(label_width + 2 - DisplayWidth(label), ' ');
   const int room = columns - static_cast<int>(label_width + 2);
   std::string text;
@@ -102,7 +102,7 @@ std::string ConverterSlot::Line(int columns, size_t label_width) const {
 ConverterBoard::ConverterBoard(const ParallelRun& run) : show_(run.show_progress), missed_(run.missed) {
   for (const ChosenDevice& device : run.devices) {
     slots_.push_back(std::make_unique<ConverterSlot>(*this, run.plan, device.serial));
-    label_width_ = std::max(label_width_, DisplayWidth(Printable(device.serial)));
+    label_width_ = std::max(label_width_, DisplayWidth(PrintableUsbString(device.serial)));
   }
 }
 
@@ -129,7 +129,7 @@ int ConverterBoard::Finish() {
     if (slot->status() == kExitSent) {
       ++complete;
     } else {
-      failed += (failed.empty() ? "" : ", ") + Printable(slot->serial()) + " (exit status " +
+      failed += (failed.empty() ? "" : ", ") + PrintableUsbString(slot->serial()) + " (exit status " +
                 std::to_string(slot->status()) + ")";
     }
   }

@@ -37,7 +37,7 @@ std::string SerialList(const std::vector<AttachedDevice>& devices) {
   std::string list;
   for (const AttachedDevice& device : devices) {
     list += (list.empty() ? "" : ", ") + (device.serial.empty() ? "one without a serial number " + Where(device)
-                                                                : Printable(device.serial));
+                                                                : PrintableUsbString(device.serial));
   }
   return list;
 }
@@ -58,8 +58,8 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
       if (device.serial != serial || device.description.empty() || device.description == options.description) {
         continue;
       }
-      return Refused("The converter with the serial number " + Printable(serial) + " has the description " +
-                     Quoted(device.description) + ", not " + Quoted(options.description) +
+      return Refused("The converter with the serial number " + PrintableUsbString(serial) + " has the description " +
+                     QuotedUsbString(device.description) + ", not " + QuotedUsbString(options.description) +
                      ".\nGive its serial number alone, or the description it has.");
     }
     choice.devices.push_back({serial, options.description});
@@ -74,7 +74,7 @@ MissedDevice Missed(const AttachedDevice& device, const std::string& description
   const bool denied = device.access == DeviceAccess::NoPermission;
   missed.reason = "--all: " + missed.name + " gets nothing: " +
                   (denied ? "this user may not open it" : "it cannot be opened (" + AccessText(device) + ")") +
-                  ", so whether it has the description " + Quoted(description) + " is not known.\n" +
+                  ", so whether it has the description " + QuotedUsbString(description) + " is not known.\n" +
                   (denied ? "Install the udev rule that comes with the program (see the README), then unplug the "
                             "converter and plug it in again."
                           : "'zagruzchik-send --list' shows it.");
@@ -97,7 +97,7 @@ DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
   }
   if (matching.empty()) {
     DeviceChoice choice =
-        Refused("--all: no attached converter has the description " + Quoted(options.description) +
+        Refused("--all: no attached converter has the description " + QuotedUsbString(options.description) +
                 ".\n'zagruzchik-send --list' shows the descriptions of those attached.");
     choice.missed = missed;
     return choice;
@@ -127,7 +127,7 @@ DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
     }
     if (count[device.serial] > 1) {
       return Refused("--all: " + std::to_string(count[device.serial]) + " converters have the serial number " +
-                     Printable(device.serial) + ", so they cannot be told apart.\n" + what_to_do);
+                     PrintableUsbString(device.serial) + ", so they cannot be told apart.\n" + what_to_do);
     }
     choice.devices.push_back({device.serial, options.description});
   }
@@ -148,7 +148,7 @@ DeviceChoice ChooseDevices(const SendOptions& options, const DeviceFinder& find)
     }
     if (matching.size() > 1) {
       return Refused(std::to_string(matching.size()) + " converters have the description " +
-                     Quoted(options.description) + ": " + SerialList(matching) +
+                     QuotedUsbString(options.description) + ": " + SerialList(matching) +
                      ".\nChoose one with --serial SERIAL, or send to each of them at once with --all.");
     }
   }

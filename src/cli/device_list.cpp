@@ -9,7 +9,7 @@
 namespace {
 
 // A device's string as the table shows it; "?" when the device did not give it.
-std::string Shown(const std::string& text) { return text.empty() ? "?" : Quoted(text); }
+std::string Shown(const std::string& text) { return text.empty() ? "?" : QuotedUsbString(text); }
 
 // Padded to width columns as a terminal shows them.
 std::string Padded(std::string text, size_t width) {
@@ -17,30 +17,20 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
+// A JSON string of text, which holds no control character and is valid UTF-8.
 std::string JsonString(const std::string& text) {
-  if (text.empty()) return "null";
   std::string out = "\"";
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      out += "\\ufffd";
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
   }
   return out + "\"";
+}
+
+// A USB string in the form --list prints and --serial and --description take back; null
+// when the device did not give it.
+std::string JsonUsbString(const std::string& text) {
+  return text.empty() ? "null" : JsonString(PrintableUsbString(text));
 }
 
 const char* AccessKeyword(DeviceAccess access) {
@@ -112,7 +102,7 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   for (const AttachedDevice& device : devices) {
     place_width = std::max(place_width, PlaceText(device).size());
     description_width = std::max(description_width, DisplayWidth(Shown(device.description)));
-    serial_width = std::max(serial_width, DisplayWidth(Printable(device.serial)));
+    serial_width = std::max(serial_width, DisplayWidth(PrintableUsbString(device.serial)));
   }
   std::string text = Padded(place_header, place_width) + "  ID         " + Padded("Description", description_width) +
                      "  " + Padded("Serial", serial_width) + "  Access\n";
@@ -142,11 +132,11 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
     const bool used = wanted == 1 && device.description == description && too_long.empty();
     text += Padded(PlaceText(device), place_width) + "  " + Padded(IdsText(device), 9) + "  " +
             Padded(Shown(device.description), description_width) + "  " +
-            Padded(device.serial.empty() ? "-" : Printable(device.serial), serial_width) + "  " +
+            Padded(device.serial.empty() ? "-" : PrintableUsbString(device.serial), serial_width) + "  " +
             AccessText(device) + (used ? "  <- used" : "") + "\n";
   }
   text += "\n";
-  const std::string quoted = Quoted(description);
+  const std::string quoted = QuotedUsbString(description);
   if (!too_long.empty()) {
     text += too_long + "\nGive the converter's serial number with --serial instead.\n";
   } else if (wanted > 1) {
@@ -184,9 +174,11 @@ std::string DevicesJson(const std::vector<AttachedDevice>& devices) {
   std::string text = "[";
   for (size_t i = 0; i < devices.size(); ++i) {
     const AttachedDevice& device = devices[i];
-    text += std::string(i == 0 ? "\n" : ",\n") + "  {\"description\": " + JsonString(device.description) +
-            ", \"serial\": " + JsonString(device.serial) + ", \"bus\": " + JsonNumber(device.bus) +
-            ", \"address\": " + JsonNumber(device.address) + ", \"vendor_id\": " + JsonId(device.vendor_id) +
+    text += std::string(i == 0 ? "\n" : ",\n") + "  {\"description\": " + JsonUsbString(device.description) +
+            ", \"serial\": " + JsonUsbString(device.serial) + ", \"bus\": " + JsonNumber(device.bus) +
+            ", \"address\": " + JsonNumber(device.address) +
+            ", \"location\": " + (device.place.empty() ? "null" : JsonString(Printable(device.place))) +
+            ", \"vendor_id\": " + JsonId(device.vendor_id) +
             ", \"product_id\": " + JsonId(device.product_id) + ", \"access\": \"" +
             AccessKeyword(device.access) + "\"}";
   }

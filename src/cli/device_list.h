@@ -20,8 +20,10 @@ std::string AccessText(const AttachedDevice& device);
 std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const std::string& description);
 
 // The listing as --list --format=json prints it: an array with one object per device,
-// {"description", "serial" (null when unknown), "bus", "address", "vendor_id",
-// "product_id" ("0403"; each null when the finder does not tell it), "access" ("available",
-// "in-use", "no-permission", "unplugged", "error")}, valid UTF-8 whatever the device's
-// strings hold.
+// {"description", "serial" (each in the form PrintableUsbString gives, which --description
+// and --serial take back; null when the device did not give it), "bus", "address" (numbers),
+// "location" (where no bus and address are told: the vendor driver's location ID, "0x1011"),
+// "vendor_id", "product_id" ("0403"; each null when the finder does not tell it), "access"
+// ("available", "in-use", "no-permission", "unplugged", "error")}, valid UTF-8 whatever the
+// device's strings hold.
 std::string DevicesJson(const std::vector<AttachedDevice>& devices);

@@ -97,7 +97,7 @@ int CheckPlan(const SendEnvironment& environment, const SendOptions& options, co
       return kExitFileOrArguments;
     }
     if (too_long.empty()) {
-      too_long = TooLongToGive("serial number " + Printable(serial), serial, D2XXUnit::SerialNumberBufferSize);
+      too_long = TooLongToGive("serial number " + PrintableUsbString(serial), serial, D2XXUnit::SerialNumberBufferSize);
     }
   }
   if (!too_long.empty()) {

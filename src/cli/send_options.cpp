@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -95,8 +96,18 @@ void Check(const SendOptions& options, bool format_given) {
   }
   std::set<std::string> serials;
   for (const std::string& serial : options.serials) {
-    if (!serials.insert(serial).second) throw ArgumentError("--serial " + Printable(serial) + " is given twice.");
+    if (!serials.insert(serial).second) {
+      throw ArgumentError("--serial " + PrintableUsbString(serial) + " is given twice.");
+    }
   }
+}
+
+// A USB string given as --list prints it (a backslash as \\, a tab as \x09), as the device has it.
+std::string TakenBack(const std::string& option, const std::string& given) {
+  if (std::optional<std::string> string = UsbStringFromPrintable(given)) return *string;
+  throw ArgumentError(option + " " + Quoted(given) +
+                      ": a backslash starts one of the escapes that --list prints (\\x09, \\u202e);\n"
+                      "write a backslash itself as \\\\.");
 }
 
 // The parser's own refusal said in the program's words where it is one of those expected.
@@ -144,14 +155,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                                             "before its end it gives the eight-byte name field;\n"
                                             "for one FILE only");
   CLI::Option* description = app.add_option("-d,--description", options.description,
-                                            "The USB description of the converter to open\n"
-                                            "(default: \"" +
+                                            "The USB description of the converter to open,\n"
+                                            "as --list shows it (default: \"" +
                                                 std::string(kDeviceDescription) + "\")");
   CLI::Option* serial = app.add_option("-s,--serial", options.serials,
-                                       "The USB serial number of the converter to open;\n"
-                                       "with --description both must match. Given more\n"
-                                       "than once, each of those converters gets the\n"
-                                       "files at the same time");
+                                       "The USB serial number of the converter to open,\n"
+                                       "as --list shows it (a backslash as \\\\); with\n"
+                                       "--description both must match. Given more than\n"
+                                       "once, each of those converters gets the files at\n"
+                                       "the same time");
   serial->allow_extra_args(false)->type_size(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("-a,--all", options.all,
                "Send to every attached converter with the\n"
@@ -221,6 +233,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (*name_option) options.name = name;
     if (*output_option) options.output = output;
     options.description_given = description->count() > 0;
+    if (options.description_given) options.description = TakenBack("--description", options.description);
+    for (std::string& given : options.serials) given = TakenBack("--serial", given);
     options.format = format == "json" ? ListFormat::Json : ListFormat::Text;
     Check(options, format_option != nullptr && format_option->count() > 0);
   } catch (const CLI::Success& e) {

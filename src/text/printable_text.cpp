@@ -25,9 +25,8 @@ bool IsWide(char32_t c) {
          (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-}  // namespace
-
-std::string Printable(std::string_view text) {
+// Printable, and with escape_backslash a backslash as \\.
+std::string Escaped(std::string_view text, bool escape_backslash) {
   std::string out;
   out.reserve(text.size());
   char escaped[16];
@@ -40,7 +39,9 @@ std::string Printable(std::string_view text) {
       ++i;
       continue;
     }
-    if ((c >= 0x80 && c <= 0x9F) || IsBidiControl(c)) {
+    if (c == '\\' && escape_backslash) {
+      out += "\\\\";
+    } else if ((c >= 0x80 && c <= 0x9F) || IsBidiControl(c)) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
       out += escaped;
     } else {
@@ -51,13 +52,65 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) {
+// escaped between double quotes, a double quote in it written as \".
+std::string InQuotes(const std::string& escaped) {
   std::string out = "\"";
-  for (char c : Printable(text)) {
+  for (char c : escaped) {
     if (c == '"') out += '\\';
     out += c;
   }
   return out + "\"";
+}
+
+// The value of the count hexadecimal digits at text[i], or nullopt.
+std::optional<unsigned> HexValue(std::string_view text, size_t i, size_t count) {
+  if (i + count > text.size()) return std::nullopt;
+  unsigned value = 0;
+  for (size_t k = i; k < i + count; ++k) {
+    const char c = text[k];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) { return Escaped(text, false); }
+
+std::string Quoted(std::string_view text) { return InQuotes(Printable(text)); }
+
+std::string PrintableUsbString(std::string_view text) { return Escaped(text, true); }
+
+std::string QuotedUsbString(std::string_view text) { return InQuotes(PrintableUsbString(text)); }
+
+std::optional<std::string> UsbStringFromPrintable(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    const char kind = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (kind == '\\' || kind == '"') {
+      out += kind;
+      ++i;
+    } else if (const auto byte = kind == 'x' ? HexValue(text, i + 2, 2) : std::nullopt) {
+      out += static_cast<char>(*byte);
+      i += 3;
+    } else if (const auto unit = kind == 'u' ? HexValue(text, i + 2, 4) : std::nullopt;
+               unit && (*unit < 0xD800 || *unit > 0xDFFF)) {
+      out += Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(*unit)));
+      i += 5;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
 }
 
 std::string Guillemets(std::string_view text) { return "«" + Printable(text) + "»"; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,22 @@ std::string Quoted(std::string_view text);
 
 // Printable(text) between guillemets, «track01 », so that trailing spaces show.
 std::string Guillemets(std::string_view text);
+
+// A USB string (a converter's serial number or description) as Printable writes it, and a
+// backslash as \\: so each string has a form of its own (x\\x09y: x, the four characters
+// backslash, x, 0, 9, and y; x\x09y: x, a tab, y), which UsbStringFromPrintable takes back.
+// It is the form of a USB string wherever the program gives one, JSON too: plain text that is
+// valid UTF-8, which a JSON string and a command line (on Windows one of UTF-16) can carry.
+// File paths keep their backslashes (Printable): on Windows they are separators.
+std::string PrintableUsbString(std::string_view text);
+
+// PrintableUsbString(text) between double quotes, a double quote in it written as \".
+std::string QuotedUsbString(std::string_view text);
+
+// The USB string that PrintableUsbString wrote as text: \\, \", \xHH (a byte) and \uHHHH (a
+// character) are read back, everything else is taken as it is; nullopt for a backslash that
+// starts none of them.
+std::optional<std::string> UsbStringFromPrintable(std::string_view text);
 
 // Printable for each line of text; the line breaks stay, and the text ends with one.
 std::string PrintableLines(std::string_view text);

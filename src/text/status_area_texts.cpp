@@ -139,7 +139,7 @@ std::string ConverterChooserQuestion(size_t count) {
 std::string ConverterChooserCancel() { return Tr("Chooser", "Cancel"); }
 
 std::string ConverterSerialText(const AttachedDevice& converter) {
-  return converter.serial.empty() ? Tr("Chooser", "(no serial number)") : Printable(converter.serial);
+  return converter.serial.empty() ? Tr("Chooser", "(no serial number)") : PrintableUsbString(converter.serial);
 }
 
 std::string ConverterPlaceText(const AttachedDevice& converter) {
@@ -166,9 +166,9 @@ bool ConverterChoosable(const AttachedDevice& converter, const std::vector<Attac
 }
 
 std::string ConverterTargetText(const std::string& serial) {
-  return Fill(Tr("Status", "to %1"), {Printable(serial)});
+  return Fill(Tr("Status", "to %1"), {PrintableUsbString(serial)});
 }
 
 std::string ConverterGoneText(const std::string& serial) {
-  return Fill(Tr("Status", "Nothing was sent: the converter %1 was unplugged"), {Printable(serial)});
+  return Fill(Tr("Status", "Nothing was sent: the converter %1 was unplugged"), {PrintableUsbString(serial)});
 }

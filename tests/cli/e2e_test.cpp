@@ -401,10 +401,10 @@ TEST_F(EndToEnd, ListShowsWhoHoldsWhatAndGivesJson) {
   EXPECT_EQ(text.Wait(), 0);
   const std::string out = text.out();
   EXPECT_TRUE(Contains(out,
-                       "001 002   0403:6001  \"USB <-> Serial\"  EMU00001  may be opened\n"
-                       "001 003   0403:6001  \"USB <-> Serial\"  EMU00002  in use\n"
-                       "001 004   0403:6001  ?                 -         no permission\n"
-                       "001 005   0403:6001  \"Odd\\x01 \\ \\xff\"  EMU\"4     may be opened\n"))
+                       "001 002   0403:6001  \"USB <-> Serial\"   EMU00001  may be opened\n"
+                       "001 003   0403:6001  \"USB <-> Serial\"   EMU00002  in use\n"
+                       "001 004   0403:6001  ?                  -         no permission\n"
+                       "001 005   0403:6001  \"Odd\\x01 \\\\ \\xff\"  EMU\"4     may be opened\n"))
       << out;
   EXPECT_TRUE(Contains(out, "2 converters have the description \"USB <-> Serial\": choose one with --serial")) << out;
 
@@ -416,18 +416,57 @@ TEST_F(EndToEnd, ListShowsWhoHoldsWhatAndGivesJson) {
   const std::string command = "python3 -c 'import json, sys\n"
                               "for d in json.load(open(sys.argv[1])):\n"
                               "    print(ascii([d[k] for k in (\"description\", \"serial\", \"bus\", \"address\", "
-                              "\"vendor_id\", \"product_id\", \"access\")]))' " +
+                              "\"location\", \"vendor_id\", \"product_id\", \"access\")]))' " +
                               (dir.path() / "list.json").string() + " >" + (dir.path() / "parsed").string();
   ASSERT_EQ(std::system(command.c_str()), 0) << json.out();
   EXPECT_EQ(ReadText(dir.path() / "parsed"),
-            "['USB <-> Serial', 'EMU00001', 1, 2, '0403', '6001', 'available']\n"
-            "['USB <-> Serial', 'EMU00002', 1, 3, '0403', '6001', 'in-use']\n"
-            "[None, None, 1, 4, '0403', '6001', 'no-permission']\n"
-            "['Odd\\x01 \\\\ \\ufffd', 'EMU\"4', 1, 5, '0403', '6001', 'available']\n");
+            "['USB <-> Serial', 'EMU00001', 1, 2, None, '0403', '6001', 'available']\n"
+            "['USB <-> Serial', 'EMU00002', 1, 3, None, '0403', '6001', 'in-use']\n"
+            "[None, None, 1, 4, None, '0403', '6001', 'no-permission']\n"
+            "['Odd\\\\x01 \\\\\\\\ \\\\xff', 'EMU\"4', 1, 5, None, '0403', '6001', 'available']\n");
   // Listing only looks: no driver was detached, nothing is left claimed.
   for (const char* serial : {"EMU00001", "EMU00002", "EMU00003"}) {
     EXPECT_FALSE(Contains(log(serial), "detach")) << serial;
     EXPECT_FALSE(Contains(log(serial), "claim")) << serial;
+  }
+}
+
+// Serial numbers that would print alike if a backslash were not escaped, and one that is no
+// UTF-8: the table and JSON give each its own form, and --serial takes that form back.
+TEST_F(EndToEnd, EachSerialNumberHasAFormOfItsOwnThatSerialTakesBack) {
+  const std::vector<std::string> serials = {"x\\x09y", "x\ty", "x\xffy"};
+  const std::string environment = "EMULATED_FTDI_DEVICES=" + serials[0] + "," + serials[1] + "," + serials[2];
+  Program text(dir, {"--list"}, {environment});
+  EXPECT_EQ(text.Wait(), 0);
+  EXPECT_TRUE(Contains(text.out(),
+                       "  x\\\\x09y  may be opened\n"
+                       "001 003   0403:6001  \"USB <-> Serial\"  x\\x09y   may be opened\n"
+                       "001 004   0403:6001  \"USB <-> Serial\"  x\\xffy   may be opened\n"))
+      << text.out();
+
+  Program json(dir, {"--list", "--format=json"}, {environment});
+  EXPECT_EQ(json.Wait(), 0);
+  std::ofstream(dir.path() / "list.json") << json.out();
+  const std::string command = "python3 -c 'import json, sys\n"
+                              "for d in json.load(open(sys.argv[1])): print(d[\"serial\"])' " +
+                              (dir.path() / "list.json").string() + " >" + (dir.path() / "parsed").string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << json.out();
+  std::ifstream parsed(dir.path() / "parsed");
+  std::vector<std::string> given;
+  for (std::string line; std::getline(parsed, line);) given.push_back(line);
+  ASSERT_EQ(given, (std::vector<std::string>{"x\\\\x09y", "x\\x09y", "x\\xffy"})) << json.out();
+
+  const Bytes data = expected::Pattern(kBlock + 5);
+  const auto file = dir.Write("track11.mp3", data);
+  for (size_t i = 0; i < serials.size(); ++i) {
+    SCOPED_TRACE(given[i]);
+    Forget(serials);
+    Program program(dir, {"--serial", given[i], file.string()}, {environment});
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(program.err(), "");
+    for (const std::string& serial : serials) {
+      EXPECT_EQ(received(serial), serial == serials[i] ? expected::Stream("track11 ", data) : Bytes());
+    }
   }
 }
 

@@ -226,6 +226,13 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
        {"The serial number " + std::string(50, 'S') + " is 50 characters long; the driver takes at most 49"}},
       {"the same serial number twice", {"-s", "A1", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: --serial A1 is given twice.\n"}},
+      {"the same serial number twice, once escaped", {"-s", "A\\x09", "-s", "A\t", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --serial A\\x09 is given twice.\n"}},
+      {"a backslash in --serial that starts no escape", {"-s", "A5\\q", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --serial \"A5\\q\": a backslash starts one of the escapes that --list prints (\\x09, "
+        "\\u202e);\nzagruzchik-send: write a backslash itself as \\\\.\n"}},
+      {"a backslash in --description that starts no escape", {"-d", "USB\\", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --description \"USB\\\":"}},
       {"--name with several files", {"--name", "x.mp3", "{dir}/t.mp3", "{dir}/t.mp3"}, nothing, 1,
        {"--name gives the name of one file"}},
       {"--output with several files", {"-o", "{dir}/s.bin", "{dir}/t.mp3", "{dir}/large.mp3"}, nothing, 1,
@@ -546,6 +553,32 @@ TEST_F(SendTest, SerialNumberOpensThatConverter) {
                                                          "FT_SetTimeouts", "FT_Write", "FT_Write", "FT_Write",
                                                          "FT_Write", "FT_Write", "FT_SetTimeouts", "FT_Write",
                                                          "FT_Close"}));
+}
+
+// --serial and --description take a USB string in the form --list shows it.
+TEST_F(SendTest, SerialNumberAndDescriptionAreTakenAsListShowsThem) {
+  const auto file = dir.Write("t.mp3", expected::Pattern(10));
+  const struct {
+    std::vector<std::string> args;
+    std::string opened;  // what the driver is asked to open
+    uint64_t by;
+  } cases[] = {
+      {{"--serial", "x\\x09y"}, "x\ty", FT_OPEN_BY_SERIAL_NUMBER},
+      {{"--serial", "x\\\\x09y"}, "x\\x09y", FT_OPEN_BY_SERIAL_NUMBER},
+      {{"--serial", "x\\xffy"}, "x\xffy", FT_OPEN_BY_SERIAL_NUMBER},
+      {{"--serial", "x\ty"}, "x\ty", FT_OPEN_BY_SERIAL_NUMBER},  // as a shell passes it
+      {{"--description", "Odd \\\"\\\\\\u202e"}, "Odd \"\\\xe2\x80\xae", FT_OPEN_BY_DESCRIPTION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    fake::Reset();
+    std::vector<std::string> args = c.args;
+    args.push_back(file.string());
+    EXPECT_EQ(RunSend(args).status, 0);
+    ASSERT_FALSE(fake::calls.empty());
+    EXPECT_EQ(fake::calls.front().text, c.opened);
+    EXPECT_EQ(fake::calls.front().args, std::vector<uint64_t>{c.by});
+  }
 }
 
 TEST_F(SendTest, SeveralConvertersWithTheDescriptionAndNoChoiceAreRefused) {

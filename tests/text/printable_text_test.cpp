@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace {
 
 struct Case {
@@ -27,6 +31,41 @@ TEST(PrintableText, EscapesWhatCouldPassForTheMessagesOwnText) {
 TEST(PrintableText, QuotedEscapesItsQuotes) {
   EXPECT_EQ(Quoted("USB \"<->\" Serial\n"), "\"USB \\\"<->\\\" Serial\\x0a\"");
   EXPECT_EQ(Quoted(""), "\"\"");
+}
+
+TEST(PrintableText, UsbStringsHaveAFormOfTheirOwnThatIsTakenBack) {
+  const Case cases[] = {
+      {"a backslash and what it stands for differ", "x\\x09y", "x\\\\x09y"},
+      {"a tab", "x\ty", "x\\x09y"},
+      {"a lone backslash at the end", "A5\\", "A5\\\\"},
+      {"bytes that are not UTF-8", "FT\xff\xc0\xaf", "FT\\xff\\xc0\\xaf"},
+      {"C1 and bidirectional controls", "a\xc2\x9b\xe2\x80\xae", "a\\u009b\\u202e"},
+      {"plain and Cyrillic text, a double quote", "A5XK3RJT \"Порт\"", "A5XK3RJT \"Порт\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintableUsbString(c.text), c.printable) << c.what;
+    EXPECT_EQ(UsbStringFromPrintable(c.printable), c.text) << c.what;
+  }
+  // File paths keep theirs.
+  EXPECT_EQ(Printable("C:\\Music\\x09.mp3"), "C:\\Music\\x09.mp3");
+  // A double quote written as \" in quotes is taken back too.
+  EXPECT_EQ(QuotedUsbString("a\\\"b"), "\"a\\\\\\\"b\"");
+  EXPECT_EQ(UsbStringFromPrintable("a\\\\\\\"b"), "a\\\"b");
+}
+
+TEST(PrintableText, UsbStringFromPrintableTakesWhatIsTypedAndRefusesAStrayBackslash) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"x\\x0Ay", "x\ny"},  // upper-case hex digits
+      {"\\u00e9\\u0416", "\xc3\xa9\xd0\x96"},
+      {"x\ty", "x\ty"},  // what a shell passes as it is
+      {"x\\qy", std::nullopt},
+      {"x\\", std::nullopt},
+      {"\\x4", std::nullopt},
+      {"\\xg0", std::nullopt},
+      {"\\u12", std::nullopt},
+      {"\\ud800", std::nullopt},  // half of a surrogate pair is no character
+  };
+  for (const auto& [typed, string] : cases) EXPECT_EQ(UsbStringFromPrintable(typed), string) << typed;
 }
 
 TEST(PrintableText, LinesKeepTheirBreaks) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "error_hints.h"
@@ -180,6 +182,20 @@ TEST(PresenceText, OneLineAboutTheConverter) {
       {Presence::Attached, "Converter «USB <-> Serial»: attached"},
   };
   for (const auto& [presence, text] : table) EXPECT_EQ(PresenceText(presence), text);
+}
+
+// The chooser and the converter line show a serial number as --list does: "x\\x09y" (with a
+// backslash) and "x<tab>y" apart.
+TEST(ConverterText, SerialNumbersInTheFormListShows) {
+  AttachedDevice converter;
+  const std::pair<std::string, std::string> table[] = {
+      {"x\\x09y", "x\\\\x09y"}, {"x\ty", "x\\x09y"}, {"x\xffy", "x\\xffy"}, {"A5XK3RJT", "A5XK3RJT"}};
+  for (const auto& [serial, shown] : table) {
+    converter.serial = serial;
+    EXPECT_EQ(ConverterSerialText(converter), shown);
+    EXPECT_EQ(ConverterTargetText(serial), "to " + shown);
+    EXPECT_EQ(ConverterGoneText(serial), "Nothing was sent: the converter " + shown + " was unplugged");
+  }
 }
 
 // The design's text stays first and whole; what to do and the system's reason follow as

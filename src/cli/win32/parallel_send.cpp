@@ -13,6 +13,7 @@
 #include "converter_board.h"
 #include "exit_status.h"
 #include "forwarded_stops.h"
+#include "printable_text.h"
 #include "run_records.h"
 #include "stop_signals.h"
 #include "unicode_text.h"
@@ -21,9 +22,11 @@
 namespace {
 
 // The command line of the process that sends the run's files to one converter: this
-// program with that converter's --serial. The names and files were checked here already.
+// program with that converter's --serial, escaped as --serial takes it back (a serial number
+// that is no UTF-8 has no other form on a command line). The names and files were checked
+// here already.
 std::wstring ChildCommandLine(const std::wstring& program, const RunPlan& plan, const std::string& serial) {
-  std::vector<std::string> arguments = {"--serial=" + serial, "--allow-same-name"};
+  std::vector<std::string> arguments = {"--serial=" + PrintableUsbString(serial), "--allow-same-name"};
   if (plan.keep_going) arguments.push_back("--keep-going");
   if (plan.files.size() == 1) arguments.push_back("--name=" + Utf16ToUtf8(plan.names[0]));
   arguments.push_back("--");

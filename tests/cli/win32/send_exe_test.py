@@ -305,19 +305,58 @@ class SendExe(unittest.TestCase):
         status, out, err = self.run_exe(["--list", "--format=json"], self.THREE)
         self.assertEqual((status, err), (0, ""))
         devices = json.loads(out)
-        # The fields and access values of the Linux program's listing.
+        # The fields and access values of the Linux program's listing; where the converter is
+        # plugged in is the driver's location ID, as in the table.
         for device in devices:
-            self.assertEqual(set(device), {"description", "serial", "bus", "address", "vendor_id", "product_id",
-                                           "access"})
-        self.assertEqual([(d["description"], d["serial"], d["vendor_id"], d["product_id"], d["access"])
-                          for d in devices],
-                         [("USB <-> Serial", "A5XK3RJT", "0403", "6001", "available"),
-                          ("USB <-> Serial", "FT9Z1Q0B", "0403", "6001", "available"),
-                          (None, None, None, None, "in-use")])
+            self.assertEqual(set(device), {"description", "serial", "bus", "address", "location", "vendor_id",
+                                           "product_id", "access"})
+        self.assertEqual([(d["description"], d["serial"], d["bus"], d["address"], d["location"], d["vendor_id"],
+                           d["product_id"], d["access"]) for d in devices],
+                         [("USB <-> Serial", "A5XK3RJT", None, None, "0x1011", "0403", "6001", "available"),
+                          ("USB <-> Serial", "FT9Z1Q0B", None, None, "0x1111", "0403", "6001", "available"),
+                          (None, None, None, None, None, None, None, "in-use")])
         # A driver that cannot make its list.
         status, out, err = self.run_exe(["--list"], dict(self.THREE, ZAGRUZCHIK_STANDIN_FAIL="FT_CreateDeviceInfoList=4"))
         self.assertEqual((status, out), (2, b""))
         self.assertIn("cannot search USB: FTDI's driver answered FT_CreateDeviceInfoList with status 4", err)
+
+    # Serial numbers that would print alike if a backslash were not escaped, and one that is
+    # no UTF-8: Wine gives the stand-in "\u00ff" in the ANSI code page, the byte 0xff.
+    ODD = {"ZAGRUZCHIK_STANDIN_DEVICES": "x\\x09y,x\ty,x\u00ffy"}
+    ODD_BYTES = [b"x\\x09y", b"x\ty", b"x\xffy"]
+
+    def test_each_serial_number_has_a_form_of_its_own(self):
+        status, out, err = self.run_exe(["--list"], self.ODD)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.decode("utf-8").splitlines()[1:4], [
+            '0x1011    0403:6001  "USB <-> Serial"  x\\\\x09y  may be opened',
+            '0x1111    0403:6001  "USB <-> Serial"  x\\x09y   may be opened',
+            '0x1211    0403:6001  "USB <-> Serial"  x\\xffy   may be opened'])
+        status, out, err = self.run_exe(["--list", "--format=json"], self.ODD)
+        self.assertEqual((status, err), (0, ""))
+        given = [d["serial"] for d in json.loads(out)]
+        self.assertEqual(given, ["x\\\\x09y", "x\\x09y", "x\\xffy"])
+        # --serial takes each back: the driver is asked for that converter's own bytes.
+        data = pattern(BLOCK + 5, 8)
+        self.file("t.mp3", data)
+        for serial, raw in zip(given, self.ODD_BYTES):
+            with self.subTest(serial=serial):
+                for path in (self.received, self.calls):
+                    if os.path.exists(path):
+                        os.remove(path)
+                status, out, err = self.run_exe(["--serial", serial, "t.mp3"], self.ODD)
+                self.assertEqual((status, out, err), (0, b"", ""))
+                self.assertEqual(self.got(), expected_stream.stream("t.mp3", data))
+                with open(self.calls, "rb") as f:
+                    self.assertIn(b'FT_OpenEx "' + raw + b'" 1 -> 0\n', f.read())
+        # --all starts the program once per converter with the serial number it takes back.
+        os.remove(self.calls)
+        status, out, err = self.run_exe(["--all", "t.mp3"], self.ODD)
+        self.assertEqual((status, out, err), (0, b"", ""))
+        with open(self.calls, "rb") as f:
+            calls = f.read()
+        for raw in self.ODD_BYTES:
+            self.assertEqual(calls.count(b'FT_OpenEx "' + raw + b'" 1 -> 0\n'), 1, calls)
 
     def test_several_converters_at_once(self):
         data = pattern(4 * BLOCK + 321, 9)
