@@ -45,6 +45,8 @@ TEST_F(LibusbFinderTest, AConverterThisUserMayNotOpenIsNamedFromSysfs) {
                        {"product", "xHCI Host Controller"}});
   SysfsDevice("2-1", {{"busnum", "2"}, {"devnum", "3"}, {"idVendor", "0403"}, {"idProduct", "6001"},
                       {"product", "On another bus"}, {"serial", "B2"}});
+  SysfsDevice("1-2", {{"busnum", "1"}, {"devnum", "5"}, {"idVendor", "0403"}, {"idProduct", "6001"},
+                      {"product", "At another address"}, {"serial", "A5"}});
   SysfsDevice("1-4", {{"busnum", "1"}, {"devnum", "3"}, {"idVendor", "0403"}, {"idProduct", "6001"},
                       {"product", "FT232R USB UART"}, {"serial", "A5XK3RJT"}});
   SysfsDevice("1-4:1.0", {{"bInterfaceNumber", "00"}});
@@ -64,7 +66,7 @@ TEST_F(LibusbFinderTest, AConverterThisUserMayNotOpenIsNamedFromSysfs) {
     EXPECT_EQ(found[1].access, DeviceAccess::NoPermission);
     EXPECT_EQ(found[1].error, LIBUSB_ERROR_ACCESS);
   }
-  // Without its folder, nothing is made up.
+  // Without its folder, nothing is made up: the others are at other places.
   std::filesystem::remove_all(sysfs / "1-4");
   const std::vector<AttachedDevice> found = LibusbFinder(sysfs).Find(false);
   ASSERT_EQ(found.size(), 2u);
