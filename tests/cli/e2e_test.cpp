@@ -470,6 +470,27 @@ TEST_F(EndToEnd, EachSerialNumberHasAFormOfItsOwnThatSerialTakesBack) {
   }
 }
 
+// A search of USB that fails is no empty bus: --list says so and ends with status 2, in
+// either format, and prints no listing.
+TEST_F(EndToEnd, ListWhenUsbCannotBeSearched) {
+  struct Case {
+    const char* fault;
+    const char* format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"init", "--format=text", "zagruzchik-send: cannot search USB: libusb could not be initialised"},
+      {"list", "--format=json", "zagruzchik-send: cannot search USB: libusb_get_device_list() failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Program program(dir, {"--list", c.format}, {std::string("EMULATED_FTDI_USB_FAULT=") + c.fault});
+    EXPECT_EQ(program.Wait(), 2);
+    EXPECT_TRUE(Contains(program.err(), c.text)) << program.err();
+    EXPECT_EQ(program.out(), "");
+  }
+}
+
 TEST_F(EndToEnd, VerboseShowsTheDriversDiagnostics) {
   const auto file = dir.Write("track09.mp3", expected::Pattern(100));
   const std::string diagnostic = "FT_OpenEx: libftdi: unable to claim usb device";

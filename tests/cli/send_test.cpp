@@ -108,12 +108,17 @@ TEST_F(SendTest, OutputGivesTheBytesOfADeviceTransferAndTouchesNoDevice) {
   ASSERT_EQ(to_device, expected::Stream("track02 ", data));
 
   fake::Reset();
+  // Over a file shorter and one longer than the stream: afterwards it holds the stream
+  // alone, with nothing of the old contents after it.
   const auto output = dir.path() / "stream.bin";
-  std::ofstream(output) << "old contents, longer than nothing";
-  const SendRun to_file = RunSend({"--output", output.string(), file.string()});
-  EXPECT_EQ(to_file.status, 0);
-  EXPECT_EQ(to_file.err, "");
-  EXPECT_EQ(ReadBytes(output), to_device);
+  for (const Bytes& old : {AsBytes("old contents, longer than nothing"), Bytes(to_device.size() + 1000, 0xEE)}) {
+    SCOPED_TRACE(old.size());
+    dir.Write("stream.bin", old);
+    const SendRun to_file = RunSend({"--output", output.string(), file.string()});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.err, "");
+    EXPECT_EQ(ReadBytes(output), to_device);
+  }
 
   const SendRun to_stdout = RunSend({"-o", "-", file.string()});
   EXPECT_EQ(to_stdout.status, 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ftdi_ids.h"
 
@@ -26,10 +27,11 @@ std::string ReadLine(const std::filesystem::path& file) {
   return line;
 }
 
-// The strings the kernel read from a device that this user may not open.
-void FillFromSysfs(AttachedDevice& device) {
+// The strings the kernel read from a device that this user may not open, from its folder
+// among usb_devices (sysfs' /sys/bus/usb/devices).
+void FillFromSysfs(AttachedDevice& device, const std::filesystem::path& usb_devices) {
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/sys/bus/usb/devices", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(usb_devices, error)) {
     const std::filesystem::path dir = entry.path();
     char ids[16];
     std::snprintf(ids, sizeof ids, "%04x:%04x", device.vendor_id, device.product_id);
@@ -63,7 +65,8 @@ bool HeldByAnotherProgram(libusb_device_handle* handle) {
   return claimed == LIBUSB_ERROR_BUSY;
 }
 
-AttachedDevice Examine(libusb_device* dev, const libusb_device_descriptor& descriptor, bool holders) {
+AttachedDevice Examine(libusb_device* dev, const libusb_device_descriptor& descriptor, bool holders,
+                       const std::filesystem::path& usb_devices) {
   AttachedDevice device;
   device.bus = libusb_get_bus_number(dev);
   device.address = libusb_get_device_address(dev);
@@ -79,7 +82,7 @@ AttachedDevice Examine(libusb_device* dev, const libusb_device_descriptor& descr
   } else {
     device.access = OpenProblem(opened);
     device.error = opened;
-    FillFromSysfs(device);
+    FillFromSysfs(device, usb_devices);
   }
   return device;
 }
@@ -91,7 +94,7 @@ int OnHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* chang
 
 }  // namespace
 
-LibusbFinder::LibusbFinder() {
+LibusbFinder::LibusbFinder(std::filesystem::path usb_devices) : usb_devices_(std::move(usb_devices)) {
   if (libusb_init(&usb_) != 0) usb_ = nullptr;
 }
 
@@ -119,7 +122,8 @@ std::vector<AttachedDevice> LibusbFinder::Find(bool holders) {
       continue;
     const Place place{libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]), descriptor.idProduct};
     const auto known = known_.find(place);
-    devices.push_back(known != known_.end() && !holders ? known->second : Examine(list[i], descriptor, holders));
+    devices.push_back(known != known_.end() && !holders ? known->second
+                                                        : Examine(list[i], descriptor, holders, usb_devices_));
     present[place] = devices.back();
   }
   libusb_free_device_list(list, 1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -16,7 +17,8 @@ struct libusb_context;
 
 class LibusbFinder {
  public:
-  LibusbFinder();
+  // usb_devices: where sysfs has the USB devices' folders.
+  explicit LibusbFinder(std::filesystem::path usb_devices = "/sys/bus/usb/devices");
   // Ends the hotplug watch first.
   ~LibusbFinder();
   LibusbFinder(const LibusbFinder&) = delete;
@@ -36,6 +38,7 @@ class LibusbFinder {
  private:
   using Place = std::tuple<int, int, uint16_t>;  // bus, address, product ID
 
+  std::filesystem::path usb_devices_;
   libusb_context* usb_ = nullptr;  // nullptr: libusb could not be initialised
   std::map<Place, AttachedDevice> known_;
   std::function<void()> changed_;

@@ -105,10 +105,13 @@ class SendExe(unittest.TestCase):
     def test_output_gives_the_stream_and_never_overwrites_the_input(self):
         data = pattern(BLOCK + 5, 3)
         path = self.file("трек.mp3", data)
+        stream = expected_stream.stream("трек.mp3", data)
+        # Over a file longer than the stream: afterwards it holds the stream alone.
+        self.file("поток.bin", b"\xee" * (len(stream) + 1000))
         status, _, err = self.run_exe(["-o", "поток.bin", "трек.mp3"])
         self.assertEqual((status, err), (0, ""))
         with open(os.path.join(self.dir, "поток.bin"), "rb") as f:
-            self.assertEqual(f.read(), expected_stream.stream("трек.mp3", data))
+            self.assertEqual(f.read(), stream)
         status, _, err = self.run_exe(["-o", path, "трек.mp3"])
         self.assertEqual(status, 1)
         self.assertIn("трек.mp3\" is the file being sent; writing the stream there would destroy it.", err)

@@ -52,6 +52,15 @@ class EndToEnd(unittest.TestCase):
         self.addCleanup(desktop.close)
         return desktop
 
+    def assertEnded(self, desktop, status, timeout=60):
+        """The program ends with status within timeout seconds; when it does not, the failure
+        shows its standard error, where a sanitizer's report goes."""
+        try:
+            ended = desktop.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            ended = None
+        self.assertEqual(ended, status, "the program's standard error:\n" + desktop.stderr())
+
     def make_file(self, name, data):
         path = os.path.join(self.files.name, name)
         with open(path, "wb") as out:
@@ -248,7 +257,7 @@ class EndToEnd(unittest.TestCase):
                 else:
                     desktop.find_window("Error")
                 desktop.program.send_signal(signal.SIGTERM)
-                self.assertEqual(desktop.program.wait(60), 0)
+                self.assertEnded(desktop, 0)
                 self.assertEqual(desktop.received(), stream[:arrived])
                 self.assertEqual(desktop.chip_log()[-1], "close")
                 if fault == "stall":

@@ -24,10 +24,14 @@
 //                          refuse    opening fails with LIBUSB_ERROR_ACCESS (no permission)
 //                          busy      another program holds the interface: no kernel driver
 //                                    is bound, and claiming fails with LIBUSB_ERROR_BUSY
+//                          unclaimable  no kernel driver is bound, and claiming fails with
+//                                    LIBUSB_ERROR_IO (the chip does not answer)
 //                          vanish:N  the chip is unplugged once N bytes have arrived
 //                          stall:N   after N bytes the chip takes nothing more; a write
 //                                    waits for its time-out (0: for ever)
 //   EMULATED_FTDI_FAULT_<SERIAL>  the same for one chip, in place of EMULATED_FTDI_FAULT
+//   EMULATED_FTDI_USB_FAULT  init  libusb_init fails with LIBUSB_ERROR_OTHER (no USB to search)
+//                          list  libusb_get_device_list fails with LIBUSB_ERROR_IO
 // A chip's state (bytes received, vanished) lasts for the process and starts afresh when
 // its fault setting or the list of chips changes.
 #include <libusb.h>
@@ -62,7 +66,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Fault { None, Absent, Refuse, Busy, Vanish, Stall };
+enum class Fault { None, Absent, Refuse, Busy, Unclaimable, Vanish, Stall };
 
 struct Settings {
   std::string output;
@@ -129,6 +133,8 @@ Settings ReadSettings(const std::string& serial) {
     s.fault = Fault::Refuse;
   } else if (f == "busy") {
     s.fault = Fault::Busy;
+  } else if (f == "unclaimable") {
+    s.fault = Fault::Unclaimable;
   } else if (f.rfind("vanish:", 0) == 0) {
     s.fault = Fault::Vanish;
     s.fault_after = count(7);
@@ -264,6 +270,7 @@ extern "C" {
 
 int libusb_init(libusb_context** ctx) {
   ReadChips();
+  if (std::string(Env("EMULATED_FTDI_USB_FAULT")) == "init") return LIBUSB_ERROR_OTHER;
   if (ctx != nullptr) *ctx = new libusb_context{0};
   return LIBUSB_SUCCESS;
 }
@@ -271,6 +278,7 @@ int libusb_init(libusb_context** ctx) {
 void libusb_exit(libusb_context* ctx) { delete ctx; }
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
+  if (std::string(Env("EMULATED_FTDI_USB_FAULT")) == "list") return LIBUSB_ERROR_IO;
   auto** found = static_cast<libusb_device**>(std::calloc(chip_count + 1, sizeof(libusb_device*)));
   if (found == nullptr) return LIBUSB_ERROR_NO_MEM;
   ssize_t count = 0;
@@ -355,7 +363,8 @@ int libusb_kernel_driver_active(libusb_device_handle* handle, int interface_numb
   const Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
-  return chip.kernel_driver_attached && chip.settings.fault != Fault::Busy ? 1 : 0;
+  const bool unbound = chip.settings.fault == Fault::Busy || chip.settings.fault == Fault::Unclaimable;
+  return chip.kernel_driver_attached && !unbound ? 1 : 0;
 }
 
 int libusb_detach_kernel_driver(libusb_device_handle* handle, int interface_number) {
@@ -375,6 +384,7 @@ int libusb_claim_interface(libusb_device_handle* handle, int interface_number) {
   if (chip.settings.fault == Fault::Busy || (chip.claimed_by != nullptr && chip.claimed_by != handle)) {
     return LIBUSB_ERROR_BUSY;
   }
+  if (chip.settings.fault == Fault::Unclaimable) return LIBUSB_ERROR_IO;
   if (chip.kernel_driver_attached) {
     // Without auto-detach the kernel's driver keeps the interface.
     if (!handle->auto_detach) return LIBUSB_ERROR_BUSY;
