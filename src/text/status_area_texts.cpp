@@ -147,7 +147,10 @@ std::string ConverterPlaceText(const AttachedDevice& converter) {
   return Fill(Tr("Chooser", "bus %1, address %2"), {std::to_string(converter.bus), std::to_string(converter.address)});
 }
 
-std::string ConverterAccessText(const AttachedDevice& converter) {
+std::string ConverterAccessText(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed) {
+  if (!converter.serial.empty() && !ConverterChoosable(converter, listed)) {
+    return Tr("Chooser", "same serial number as another: they cannot be told apart");
+  }
   switch (converter.access) {
     case DeviceAccess::Available: return Tr("Chooser", "can be opened");
     case DeviceAccess::InUse: return Tr("Chooser", "in use by another program");
@@ -171,4 +174,9 @@ std::string ConverterTargetText(const std::string& serial) {
 
 std::string ConverterGoneText(const std::string& serial) {
   return Fill(Tr("Status", "Nothing was sent: the converter %1 was unplugged"), {Printable(serial)});
+}
+
+std::string ConverterTwinText(const std::string& serial) {
+  return Fill(Tr("Status", "Nothing was sent: another converter with the serial number %1 was plugged in"),
+              {Printable(serial)});
 }

@@ -575,7 +575,7 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   };
   std::vector<AttachedDevice> attached = {converter("A5XK3RJT"), converter("OTHER1", "FT232R USB UART"),
                                           converter("B7Q2LMNP")};
-  form.SetConverterFinder([&attached] { return attached; });
+  form.SetConverterFinder([&attached](bool) { return attached; });
   const Bytes data = Choose(10);
   const auto opened = [] {
     std::vector<std::string> opened;
@@ -639,6 +639,84 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   Transmit();
   EXPECT_TRUE(view.log.empty());
   EXPECT_EQ(opened(), std::vector<std::string>{"2 USB <-> Serial"});
+}
+
+// The chooser shows which converters another program holds (the finder is asked for them
+// only when it opens); a converter that could not be opened is asked for again; converters
+// that share a serial number can never be chosen by it, not even once one of them had been
+// chosen, so no file can reach the other.
+TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
+  const auto converter = [](const char* serial, DeviceAccess access = DeviceAccess::Available) {
+    AttachedDevice device;
+    device.serial = serial;
+    device.description = "USB <-> Serial";
+    device.access = access;
+    return device;
+  };
+  std::vector<AttachedDevice> attached = {converter("A5XK3RJT"), converter("B7Q2LMNP")};
+  std::vector<bool> asked;  // holders, for each look
+  form.SetConverterFinder([&](bool holders) {
+    asked.push_back(holders);
+    std::vector<AttachedDevice> found = attached;
+    if (holders) found[0].access = DeviceAccess::InUse;  // only a look with holders learns it
+    return found;
+  });
+  const Bytes data = Choose(10);
+  const auto opened = [] {
+    std::vector<std::string> opened;
+    for (const fake::Call& call : fake::calls)
+      if (call.name == "FT_OpenEx") opened.push_back(call.text);
+    return opened;
+  };
+  std::vector<std::string> shown;  // the third column of each row the chooser showed
+  const auto choose = [&](size_t index) {
+    return [&shown, index](const std::vector<AttachedDevice>& converters) {
+      shown.clear();
+      for (const AttachedDevice& c : converters) shown.push_back(ConverterAccessText(c, converters));
+      return std::optional<size_t>(index);
+    };
+  };
+
+  // B cannot be opened: the box says so, and the next Transmit asks again.
+  view.choose = choose(1);
+  fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED;
+  Transmit();
+  EXPECT_EQ(shown, (std::vector<std::string>{"in use by another program", "can be opened"}));
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(opened(), std::vector<std::string>{"B7Q2LMNP"});
+  ResetCoreState();
+  view.log.clear();
+  Transmit();
+  EXPECT_EQ(view.log.front(), "chooser: A5XK3RJT B7Q2LMNP");
+  EXPECT_EQ(opened(), std::vector<std::string>{"B7Q2LMNP"});
+
+  // B has been chosen and sent to; then another B is plugged in: the choice is forgotten,
+  // and neither B can be chosen.
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  attached.push_back(converter("B7Q2LMNP"));
+  form.PresenceChanged(Presence::Attached, attached);
+  for (const size_t twin : {1, 2}) {
+    SCOPED_TRACE(twin);
+    ResetCoreState();
+    view.log.clear();
+    view.choose = choose(twin);
+    Transmit();
+    EXPECT_EQ(view.log, std::vector<std::string>{"chooser: A5XK3RJT B7Q2LMNP B7Q2LMNP"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"in use by another program",
+                                               "same serial number as another: they cannot be told apart",
+                                               "same serial number as another: they cannot be told apart"}));
+    EXPECT_TRUE(opened().empty());
+  }
+  // Chosen just before the other came: nothing is sent.
+  attached.pop_back();
+  ResetCoreState();
+  view.choose = [&](const std::vector<AttachedDevice>&) {
+    attached.push_back(converter("B7Q2LMNP"));
+    return std::optional<size_t>(1);
+  };
+  Transmit();
+  EXPECT_TRUE(opened().empty());
+  EXPECT_EQ(view.status.back(), "Nothing was sent: another converter with the serial number B7Q2LMNP was plugged in");
 }
 
 TEST(StatusAreaLogic, ProgressFromTheClock) {
