@@ -135,10 +135,12 @@ bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& 
                                       const std::vector<std::u16string>& names) {
   const std::vector<std::vector<size_t>> same = SameNameFields(names);
   if (same.empty()) return true;
+  // Files told apart by their folders where their names are equal.
+  const std::vector<std::filesystem::path> distinct = DistinctNames(files);
   std::vector<SameNameGroup> groups;
   for (const std::vector<size_t>& group : same) {
     SameNameGroup named{NameFieldText(names[group.front()]), {}};
-    for (size_t file : group) named.files.push_back(FileName(files[file]));
+    for (size_t file : group) named.files.push_back(PathText(distinct[file]));
     groups.push_back(named);
   }
   if (view_.AskYesNo(SameNameQuestion(groups))) return true;

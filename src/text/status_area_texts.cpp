@@ -1,5 +1,6 @@
 #include "status_area_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "printable_text.h"
@@ -116,11 +117,32 @@ std::string RunResultText(const RunOutcome& o) {
 }
 
 std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
+  // So that the box fits the screen with hundreds of files: a few groups, a few files each,
+  // each name at most a line's width.
+  constexpr size_t kShownGroups = 6;
+  constexpr size_t kShownFiles = 12;
+  constexpr size_t kNameColumns = 40;
   std::string text;
-  for (const SameNameGroup& group : groups) {
+  size_t shown = 0;
+  for (size_t g = 0; g < groups.size() && g < kShownGroups; ++g) {
+    const SameNameGroup& group = groups[g];
+    // At least two of each group's files: a group is files whose names are equal.
+    const size_t room = std::max<size_t>(2, kShownFiles - std::min(shown, kShownFiles));
     std::string files;
-    for (const std::string& file : group.files) files += (files.empty() ? "" : ", ") + Printable(file);
+    size_t named = 0;
+    for (; named < group.files.size() && named < room; ++named) {
+      files += (named > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(group.files[named], kNameColumns));
+    }
+    shown += named;
+    if (named < group.files.size()) {
+      files = Fill(Tr("Box", "%1 and %2 more"), {files, std::to_string(group.files.size() - named)});
+    }
     text += Fill(Tr("Box", "The device would get the same name, %1, for %2."), {Guillemets(group.field), files}) + "\n";
+  }
+  if (groups.size() > kShownGroups) {
+    text += Fill(Tr("Box", "%1 more names would each be given to several files."),
+                 {std::to_string(groups.size() - kShownGroups)}) +
+            "\n";
   }
   return text + Tr("Box", "Send them all the same?");
 }

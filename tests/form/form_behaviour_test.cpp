@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -561,6 +563,47 @@ TEST_F(FormBehaviourTest, SameDeviceNamesAreAskedAboutFirst) {
     const Bytes more = expected::Stream("concert_", two);
     both.insert(both.end(), more.begin(), more.end());
     EXPECT_EQ(fake::written, both);
+  }
+}
+
+// With hundreds of files the question stays a few lines long, and files whose names are
+// equal are told apart by their folders.
+TEST_F(FormBehaviourTest, TheSameNameQuestionStaysShortAndTellsFilesApart) {
+  std::vector<std::filesystem::path> albums, concert;
+  for (int i = 1; i <= 150; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "track%03d.mp3", i);
+    for (const char* disc : {"disc1", "disc2"}) {
+      std::filesystem::create_directories(dir.path() / disc);
+      albums.push_back(dir.Write(std::filesystem::path(disc) / name, Bytes(1, 1)));
+    }
+  }
+  for (int i = 1; i <= 300; ++i) concert.push_back(dir.Write("concert_" + std::to_string(i) + ".mp3", Bytes(1, 1)));
+  const std::string disc1 = PathText(std::filesystem::path("disc1") / "track001.mp3");
+  const std::string disc2 = PathText(std::filesystem::path("disc2") / "track001.mp3");
+  std::string named;
+  for (int i = 1; i <= 12; ++i) named += (i > 1 ? ", concert_" : "concert_") + std::to_string(i) + ".mp3";
+  const std::pair<std::vector<std::filesystem::path>, std::vector<std::string>> table[] = {
+      {albums,
+       {"The device would get the same name, «track001», for " + disc1 + ", " + disc2 + ".",
+        "144 more names would each be given to several files.", "Send them all the same?"}},
+      {concert, {"The device would get the same name, «concert_», for " + named + " and 288 more.",
+                 "Send them all the same?"}},
+  };
+  for (const auto& [files, lines] : table) {
+    view.log.clear();
+    form.UseFiles(files);
+    Transmit();
+    ASSERT_EQ(view.log.size(), 1u);
+    std::vector<std::string> said;
+    std::istringstream question(view.log.front().substr(std::string("question: ").size()));
+    for (std::string line; std::getline(question, line);) said.push_back(line);
+    ASSERT_GE(said.size(), lines.size());
+    EXPECT_EQ(said.front(), lines.front());
+    EXPECT_EQ(said.size(), lines.size() == 3 ? 8u : 2u);
+    EXPECT_EQ(std::vector<std::string>(said.end() - static_cast<long>(lines.size() - 1), said.end()),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
+    EXPECT_TRUE(fake::calls.empty());
   }
 }
 
