@@ -11,6 +11,9 @@ namespace {
 
 std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); }
 
+// The most of a file's name a status line shows: the rest of the line stays in view.
+constexpr size_t kNameColumns = 32;
+
 std::string FileErrorSummary(FileErrorKind kind) {
   switch (kind) {
     case FileErrorKind::NotFound: return Tr("Status", "the file was not found");
@@ -79,7 +82,8 @@ std::string ResultText(const TransferOutcome& o) {
 }
 
 std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
-  return Fill(Tr("Status", "%1 cannot be sent: %2"), {Quoted(file), FileErrorSummary(kind)});
+  return Fill(Tr("Status", "%1 cannot be sent: %2"),
+              {Quoted(ShortenedInTheMiddle(file, kNameColumns)), FileErrorSummary(kind)});
 }
 
 std::string SessionWaitText(const std::string& file) {
@@ -94,7 +98,7 @@ std::string ChosenFilesText(const std::vector<std::string>& names, uint64_t tota
   };
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string longer = list + (i > 0 ? ", " : "") + Printable(names[i]);
+    const std::string longer = list + (i > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(names[i], kNameColumns));
     const std::string rest = i + 1 < names.size() ? ", …" : "";
     if (i > 0 && DisplayWidth(line(longer + rest)) > kLineWidth) return line(list + ", …");
     list = longer;
@@ -109,9 +113,12 @@ std::string FileOfFilesText(size_t number, size_t count) {
 std::string RunResultText(const RunOutcome& o) {
   const std::string sent = Fill(Tr("Status", "%1 of %2 sent"), {std::to_string(o.sent), std::to_string(o.count)});
   if (!o.failed_in.empty()) {
-    return Fill(Tr("Status", "%1; %2 failed:"), {sent, Printable(o.failed_in)}) + "\n" + o.failure;
+    return Fill(Tr("Status", "%1; %2 failed:"), {sent, Printable(ShortenedInTheMiddle(o.failed_in, kNameColumns))}) +
+           "\n" + o.failure;
   }
-  if (!o.stopped_in.empty()) return Fill(Tr("Status", "%1; stopped in %2"), {sent, Printable(o.stopped_in)});
+  if (!o.stopped_in.empty()) {
+    return Fill(Tr("Status", "%1; stopped in %2"), {sent, Printable(ShortenedInTheMiddle(o.stopped_in, kNameColumns))});
+  }
   return Fill(Tr("Status", "%1, %2 in %3"),
               {sent, progress_text::Size(o.bytes), progress_text::Elapsed(o.seconds)});
 }
@@ -121,7 +128,7 @@ std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
   // each name at most a line's width.
   constexpr size_t kShownGroups = 6;
   constexpr size_t kShownFiles = 12;
-  constexpr size_t kNameColumns = 40;
+  constexpr size_t kQuestionNameColumns = 40;
   std::string text;
   size_t shown = 0;
   for (size_t g = 0; g < groups.size() && g < kShownGroups; ++g) {
@@ -131,7 +138,7 @@ std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
     std::string files;
     size_t named = 0;
     for (; named < group.files.size() && named < room; ++named) {
-      files += (named > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(group.files[named], kNameColumns));
+      files += (named > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(group.files[named], kQuestionNameColumns));
     }
     shown += named;
     if (named < group.files.size()) {

@@ -279,8 +279,8 @@ class WindowTest : public QObject {
     }
     QCOMPARE(form_->Behaviour.ChosenFilePath, path);
     QCOMPARE(form_->Edit1->text(), name_text);
-    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «" + field_text + "»"),
-             qPrintable(form_->StatusArea->text()));
+    QVERIFY2(form_->StatusAreaText().startsWith("Name on the device: «" + field_text + "»"),
+             qPrintable(form_->StatusAreaText()));
     QVERIFY(Transmit());
     QCOMPARE(fake::written, expected::Stream(name_field.toStdString(), data));
   }
@@ -310,7 +310,10 @@ class WindowTest : public QObject {
     form_->Behaviour.UseFiles({fifo});
     const QString quoted = "\"" + QString::fromStdString(dir_.path().string()) + "/" + escaped + "\"";
     QCOMPARE(form_->StatusArea->textFormat(), Qt::PlainText);
-    QCOMPARE(form_->StatusArea->text().section('\n', 0, 0), quoted + " cannot be sent: it is not a regular file");
+    // The status line shortens the path in the middle; what is left of the name is escaped.
+    const QString line = form_->StatusAreaText().section('\n', 0, 0);
+    QVERIFY2(line.startsWith('"') && line.endsWith("\" cannot be sent: it is not a regular file"), qPrintable(line));
+    if (escaped != QString::fromUtf8(name)) QVERIFY(!line.contains(QString::fromUtf8(name)));
     BoxWatcher watcher;
     QVERIFY(Transmit());
     QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes.size(), 1, 60000);
@@ -441,6 +444,26 @@ class WindowTest : public QObject {
     }
   }
 
+  // Whatever the other lines hold, what the area shows fits its width and height, and the
+  // converter's line is the last: a 250-character name is shortened in
+  // the middle.
+  void statusAreaFitsItsRoom() {
+    const std::string long_name = std::string(120, 'a') + "MIDDLE" + std::string(120, 'b') + ".mp3";
+    const std::filesystem::path present = dir_.Write(long_name, Bytes(10, 1));
+    form_->Behaviour.PresenceChanged(Presence::Attached);
+    form_->Behaviour.UseFiles({dir_.path() / ("missing_" + long_name), present, present});
+    QLabel* area = form_->StatusArea;
+    const QStringList lines = area->text().split('\n');
+    QVERIFY2(lines.size() >= 3 && lines.size() <= area->height() / area->fontMetrics().lineSpacing(),
+             qPrintable(area->text()));
+    const QRect wrapped = area->fontMetrics().boundingRect(QRect(0, 0, area->width(), 1 << 20), Qt::TextWordWrap, area->text());
+    QVERIFY2(wrapped.width() <= area->width() && wrapped.height() <= area->height(), qPrintable(area->text()));
+    QVERIFY(!area->text().contains("MIDDLE"));
+    QVERIFY2(lines.front().startsWith("\"" + QString::fromStdString(dir_.path().string()).left(4)), qPrintable(lines.front()));
+    QVERIFY2(lines.front().contains(QString::fromUtf8("…")), qPrintable(lines.front()));
+    QCOMPARE(lines.back(), QString("Converter «USB <-> Serial»: attached"));
+  }
+
   // The status area below the bar: the name as typed, the converter, the progress and the
   // result until the next action; a click on it is a click on the surface.
   void statusArea() {
@@ -450,15 +473,15 @@ class WindowTest : public QObject {
     const QRect place(area->mapTo(form_.get(), QPoint(0, 0)), area->size());
     QVERIFY2(place.top() > 128 && form_->rect().contains(place) && place.height() >= 3 * area->fontMetrics().height(),
              qPrintable(QString("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
-    QCOMPARE(area->text(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
+    QCOMPARE(form_->StatusAreaText(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
 
     form_->Behaviour.PresenceChanged(Presence::Attached);
     form_->Edit1->setFocus();
     QTest::keyClicks(form_->Edit1, "Hel");
-    QCOMPARE(area->text(), QString("Name on the device: «        » (nothing of the name is left: its last four "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «        » (nothing of the name is left: its last four "
                                    "characters never reach the device)\nConverter «USB <-> Serial»: attached"));
     QTest::keyClicks(form_->Edit1, "lo");
-    QCOMPARE(area->text(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
                                    "Serial»: attached"));
 
     // Through the window, as the mouse would: the area lets the click through to the surface.
@@ -471,22 +494,22 @@ class WindowTest : public QObject {
       if (index != kFirstDataWrite + 1) return;
       // The first block's progress was posted before this, and is shown by now.
       OnWindowThread(form_.get(), [&] {
-        during = area->text();
+        during = form_->StatusAreaText();
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
       });
     };
     QVERIFY(Transmit());
     QVERIFY2(during.startsWith("Sending «track01 »\n 33%  32.0 of 96.0 KiB"), qPrintable(during));
-    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    QCOMPARE(form_->StatusAreaText(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
     form_->Behaviour.PresenceChanged(Presence::Absent);  // no action of the user's: the result stays
-    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    QCOMPARE(form_->StatusAreaText(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
 
     fake::on_write = nullptr;
     QVERIFY(Transmit());
-    QVERIFY2(area->text().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(area->text()));
+    QVERIFY2(form_->StatusAreaText().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(form_->StatusAreaText()));
     QTest::keyClick(form_->Edit1, Qt::Key_End);
     QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
-    QCOMPARE(area->text(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
                                    "<-> Serial»: not attached"));
   }
 
