@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 #include <cwchar>
+#include <functional>
+#include <vector>
 #include <stdexcept>
 
 #include "transfer.h"
@@ -16,6 +18,7 @@
 #include "device_tree.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
+#include "status_area_fit.h"
 #include "status_area_texts.h"
 #include "wide_text.h"
 
@@ -133,9 +136,70 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBo
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
 void TForm1::SetStatusAreaText(const std::string& text) {
-  std::string lines;
-  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  SetWindowTextW(StatusArea(), WideText(lines).c_str());
+  status_area_text_ = text;
+  ShowStatusAreaText();
+}
+
+namespace {
+
+// line, or its beginning and end with "…" between them, as wide as fits(text) allows.
+std::wstring ShortenedToFit(const std::wstring& line, const std::function<bool(const std::wstring&)>& fits) {
+  if (fits(line)) return line;
+  const auto shortened = [&line](size_t kept) {
+    return line.substr(0, (kept + 1) / 2) + L"\u2026" + line.substr(line.size() - kept / 2);
+  };
+  size_t low = 0, high = line.size();  // shortened(low) fits or is the least there is
+  while (low + 1 < high) {
+    const size_t middle = (low + high) / 2;
+    (fits(shortened(middle)) ? low : high) = middle;
+  }
+  return shortened(low);
+}
+
+}  // namespace
+
+void TForm1::ShowStatusAreaText() {
+  const HWND area = StatusArea();
+  RECT room;
+  GetClientRect(area, &room);
+  const HDC dc = GetDC(area);
+  const HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(area, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const LONG row = std::max<LONG>(1, metrics.tmHeight);
+  const UINT format = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+  const auto wrapped = [&](const std::wstring& line) {
+    RECT rect = {0, 0, room.right, 0};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &rect, format | DT_CALCRECT);
+    return rect;
+  };
+  std::vector<std::wstring> lines;
+  const std::wstring text = WideText(status_area_text_);
+  for (size_t start = 0;;) {
+    const size_t end = text.find(L'\n', start);
+    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  std::vector<size_t> rows;
+  for (const std::wstring& line : lines) {
+    const RECT rect = wrapped(line);
+    rows.push_back(rect.right > room.right ? kLineTooWide : static_cast<size_t>((rect.bottom + row - 1) / row));
+  }
+  const std::vector<LineFit> fit = FitLines(rows, static_cast<size_t>(room.bottom / row));
+  std::wstring shown;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (fit[i] == LineFit::LeftOut) continue;
+    const std::wstring line =
+        fit[i] == LineFit::Whole ? lines[i] : ShortenedToFit(lines[i], [&](const std::wstring& candidate) {
+          const RECT rect = wrapped(candidate);
+          return rect.right <= room.right && rect.bottom <= row;
+        });
+    shown += (shown.empty() ? L"" : L"\r\n") + line;
+  }
+  SelectObject(dc, old_font);
+  ReleaseDC(area, dc);
+  SetWindowTextW(area, shown.c_str());
 }
 
 void TForm1::OnDropFiles(HDROP drop) {
@@ -356,6 +420,7 @@ void TForm1::FitStatusArea() {
   MapDialogRect(handle_, &margin);
   SetWindowPos(StatusArea(), nullptr, 0, 0, std::max<LONG>(0, client.right - status.left - margin.right),
                std::max<LONG>(0, client.bottom - status.top - margin.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowStatusAreaText();
 }
 
 void TForm1::Scroll(int bar, int request) {
