@@ -12,7 +12,7 @@ namespace {
 std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); }
 
 // The most of a file's name a status line shows: the rest of the line stays in view.
-constexpr size_t kNameColumns = 32;
+constexpr size_t kNameColumns = 24;
 
 std::string FileErrorSummary(FileErrorKind kind) {
   switch (kind) {

@@ -349,6 +349,31 @@ TEST_F(Form1Test, StatusAreaStates) {
   EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
 }
 
+// Whatever the other lines hold, the status area's lines fit its three rows, the converter's
+// line last: a 250-character name is shortened in the middle.
+TEST_F(Form1Test, StatusAreaFitsItsRoom) {
+  const std::string name = std::string(120, 'a') + "MIDDLE" + std::string(120, 'b') + ".mp3";
+  Put(name, 10);
+  const std::wstring present = (dir_.path() / name).wstring();
+  Program program(app_, Env(),
+                  L"\"" + (dir_.path() / ("missing_" + name)).wstring() + L"\" \"" + present + L"\" \"" + present + L"\"");
+  ASSERT_TRUE(program.Form());
+  const HWND status = program.Control(IDC_STATUS);
+  ASSERT_TRUE(WaitFor([&] { return Text(status).find(L"Converter «USB <-> Serial»") != std::wstring::npos; }))
+      << Narrow(Text(status));
+  std::vector<std::wstring> lines;
+  const std::wstring text = Text(status);
+  for (size_t start = 0, end; start <= text.size(); start = end + 2) {
+    end = std::min(text.find(L"\r\n", start), text.size());
+    lines.push_back(text.substr(start, end - start));
+  }
+  ASSERT_GE(lines.size(), 3u) << Narrow(text);
+  EXPECT_LE(lines.size(), 3u) << Narrow(text);
+  EXPECT_TRUE(lines.back().starts_with(L"Converter «USB <-> Serial»: ")) << Narrow(text);
+  EXPECT_NE(lines.front().find(L"…"), std::wstring::npos) << Narrow(text);
+  EXPECT_EQ(text.find(L"MIDDLE"), std::wstring::npos) << Narrow(text);
+}
+
 // "Zagruzchik.exe FILE" starts with FILE chosen, as with File.
 TEST_F(Form1Test, FileOnTheCommandLine) {
   const Bytes data = Put(u8"Музыка/Песня 02.mp3", 5000);
