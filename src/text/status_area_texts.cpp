@@ -147,7 +147,7 @@ std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
     text += Fill(Tr("Box", "The device would get the same name, %1, for %2."), {Guillemets(group.field), files}) + "\n";
   }
   if (groups.size() > kShownGroups) {
-    text += Fill(Tr("Box", "%1 more names would each be given to several files."),
+    text += Fill(Tr("Box", "More names that several files would get: %1."),
                  {std::to_string(groups.size() - kShownGroups)}) +
             "\n";
   }

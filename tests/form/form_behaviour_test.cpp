@@ -586,7 +586,7 @@ TEST_F(FormBehaviourTest, TheSameNameQuestionStaysShortAndTellsFilesApart) {
   const std::pair<std::vector<std::filesystem::path>, std::vector<std::string>> table[] = {
       {albums,
        {"The device would get the same name, «track001», for " + disc1 + ", " + disc2 + ".",
-        "144 more names would each be given to several files.", "Send them all the same?"}},
+        "More names that several files would get: 144.", "Send them all the same?"}},
       {concert, {"The device would get the same name, «concert_», for " + named + " and 288 more.",
                  "Send them all the same?"}},
   };
