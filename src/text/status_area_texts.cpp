@@ -12,7 +12,7 @@ namespace {
 std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); }
 
 // The most of a file's name a status line shows: the rest of the line stays in view.
-constexpr size_t kNameColumns = 24;
+constexpr size_t kNameColumns = 32;
 
 std::string FileErrorSummary(FileErrorKind kind) {
   switch (kind) {
@@ -82,8 +82,7 @@ std::string ResultText(const TransferOutcome& o) {
 }
 
 std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
-  return Fill(Tr("Status", "%1 cannot be sent: %2"),
-              {Quoted(ShortenedInTheMiddle(file, kNameColumns)), FileErrorSummary(kind)});
+  return Fill(Tr("Status", "%1 cannot be sent: %2"), {Quoted(file), FileErrorSummary(kind)});
 }
 
 std::string SessionWaitText(const std::string& file) {

@@ -1,5 +1,6 @@
 // The main window with the driver-call test double: its controls, File, Transmit, Stop,
 // a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "D2XXUnit.h"
+#include "converter_chooser.h"
 #include "core_state.h"
 #include "Unit1.h"
 #include "expected_stream.h"
@@ -442,6 +445,43 @@ class WindowTest : public QObject {
       QVERIFY(fake::calls.empty());
       QVERIFY(form_->Button1->isEnabled() && !form_->BitBtn1->isEnabled());
     }
+  }
+
+  // The chooser: one that another program holds says so; two with one serial number say why
+  // neither can be chosen, and cannot be selected; OK takes only one that can be.
+  void chooserSaysWhatKeepsAConverterFromBeingChosen() {
+    const auto converter = [](const char* serial, DeviceAccess access = DeviceAccess::Available) {
+      AttachedDevice device;
+      device.serial = serial;
+      device.description = "USB <-> Serial";
+      device.bus = 1;
+      device.address = 7;
+      device.access = access;
+      return device;
+    };
+    const std::vector<AttachedDevice> converters = {converter("A5XK3RJT", DeviceAccess::InUse), converter("B7Q2LMNP"),
+                                                    converter("B7Q2LMNP")};
+    QStringList access;
+    std::vector<bool> selectable;
+    bool ok_without_choice = true;
+    QTimer::singleShot(0, [&] {
+      auto* list = QApplication::activeModalWidget()->findChild<QTreeWidget*>("Converters");
+      QVERIFY(list != nullptr);
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        access.push_back(list->topLevelItem(i)->text(2));
+        selectable.push_back(list->topLevelItem(i)->flags().testFlag(Qt::ItemIsSelectable));
+      }
+      auto* buttons = QApplication::activeModalWidget()->findChild<QDialogButtonBox*>();
+      list->clearSelection();
+      ok_without_choice = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+      list->setCurrentItem(list->topLevelItem(0));
+      buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(ChooseConverterModally(form_.get(), converters), std::optional<size_t>(0));
+    QCOMPARE(access, QStringList({"in use by another program", "same serial number as another: they cannot be told apart",
+                                  "same serial number as another: they cannot be told apart"}));
+    QCOMPARE(selectable, std::vector<bool>({true, false, false}));
+    QVERIFY(!ok_without_choice);
   }
 
   // Whatever the other lines hold, what the area shows fits its width and height, and the
