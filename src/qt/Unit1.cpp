@@ -228,7 +228,12 @@ void TForm1::ShowStatusAreaText() {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const LineFit line_fit = fit[static_cast<size_t>(i)];
     if (line_fit == LineFit::Whole) shown.push_back(lines[i]);
-    if (line_fit == LineFit::Shortened) shown.push_back(metrics.elidedText(lines[i], Qt::ElideMiddle, width));
+    if (line_fit != LineFit::Shortened) continue;
+    const std::u16string shortened = ShortenedToFit(lines[i].toStdU16String(), [&](const std::u16string& text) {
+      // With a character's room to spare: the label wraps a line that only just fits.
+      return metrics.horizontalAdvance(QString::fromStdU16String(text)) <= width - metrics.averageCharWidth();
+    });
+    shown.push_back(QString::fromStdU16String(shortened));
   }
   StatusArea->setText(shown.join(u'\n'));
 }

@@ -140,24 +140,6 @@ void TForm1::SetStatusAreaText(const std::string& text) {
   ShowStatusAreaText();
 }
 
-namespace {
-
-// line, or its beginning and end with "…" between them, as wide as fits(text) allows.
-std::wstring ShortenedToFit(const std::wstring& line, const std::function<bool(const std::wstring&)>& fits) {
-  if (fits(line)) return line;
-  const auto shortened = [&line](size_t kept) {
-    return line.substr(0, (kept + 1) / 2) + L"\u2026" + line.substr(line.size() - kept / 2);
-  };
-  size_t low = 0, high = line.size();  // shortened(low) fits or is the least there is
-  while (low + 1 < high) {
-    const size_t middle = (low + high) / 2;
-    (fits(shortened(middle)) ? low : high) = middle;
-  }
-  return shortened(low);
-}
-
-}  // namespace
-
 void TForm1::ShowStatusAreaText() {
   const HWND area = StatusArea();
   RECT room;
@@ -190,11 +172,15 @@ void TForm1::ShowStatusAreaText() {
   std::wstring shown;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (fit[i] == LineFit::LeftOut) continue;
-    const std::wstring line =
-        fit[i] == LineFit::Whole ? lines[i] : ShortenedToFit(lines[i], [&](const std::wstring& candidate) {
-          const RECT rect = wrapped(candidate);
-          return rect.right <= room.right && rect.bottom <= row;
-        });
+    std::wstring line = lines[i];
+    if (fit[i] == LineFit::Shortened) {
+      const std::u16string shortened =
+          ShortenedToFit(std::u16string(line.begin(), line.end()), [&](const std::u16string& text) {
+            const RECT rect = wrapped(std::wstring(text.begin(), text.end()));
+            return rect.right <= room.right && rect.bottom <= row;
+          });
+      line.assign(shortened.begin(), shortened.end());
+    }
     shown += (shown.empty() ? L"" : L"\r\n") + line;
   }
   SelectObject(dc, old_font);

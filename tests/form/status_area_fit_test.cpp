@@ -29,4 +29,17 @@ TEST(StatusAreaFit, EveryLineShowsTheLastAlways) {
   }
 }
 
+// The longest word loses its middle first, so that the words around it stay; the line's own
+// middle goes only when that is not enough.
+TEST(StatusAreaFit, ShortenedToFitKeepsTheWordsAroundAName) {
+  const auto within = [](size_t width) {
+    return [width](const std::u16string& text) { return text.size() <= width; };
+  };
+  const std::u16string line = u"\"/music/aaaaaaaaaaMIDDLEbbbbbbbbbb.mp3\" cannot be sent";
+  EXPECT_EQ(ShortenedToFit(line, within(line.size())), line);
+  EXPECT_EQ(ShortenedToFit(line, within(40)), u"\"/music/aaaa…bbbbbbb.mp3\" cannot be sent");
+  EXPECT_EQ(ShortenedToFit(line, within(16)), u"… cannot be sent");
+  EXPECT_EQ(ShortenedToFit(line, within(12)), u"\"/musi… sent");
+}
+
 }  // namespace

@@ -499,8 +499,10 @@ class WindowTest : public QObject {
     const QRect wrapped = area->fontMetrics().boundingRect(QRect(0, 0, area->width(), 1 << 20), Qt::TextWordWrap, area->text());
     QVERIFY2(wrapped.width() <= area->width() && wrapped.height() <= area->height(), qPrintable(area->text()));
     QVERIFY(!area->text().contains("MIDDLE"));
-    QVERIFY2(lines.front().startsWith("\"" + QString::fromStdString(dir_.path().string()).left(4)), qPrintable(lines.front()));
-    QVERIFY2(lines.front().contains(QString::fromUtf8("…")), qPrintable(lines.front()));
+    // The name loses its middle, the words around it stay.
+    QVERIFY2(lines.front().startsWith("\"/") && lines.front().contains(QString::fromUtf8("…")) &&
+                 lines.front().endsWith("p3\" cannot be sent: the file could not be read"),
+             qPrintable(lines.front()));
     QCOMPARE(lines.back(), QString("Converter «USB <-> Serial»: attached"));
   }
 
