@@ -716,7 +716,13 @@ TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
     ASSERT_TRUE(program.Form());
     const std::wstring quoted = L"\"" + folder + L"\\" + c.shown + L"\"";
     const std::wstring status = Text(program.Control(IDC_STATUS));
-    EXPECT_EQ(status.substr(0, status.find(L"\r\n")), quoted + L" cannot be sent: " + c.problem) << Narrow(status);
+    // The path, too long for the area's rows, loses its middle; the words after it stay, and
+    // nothing of the name is shown raw.
+    const std::wstring line = status.substr(0, status.find(L"\r\n"));
+    EXPECT_TRUE(line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
+                line.ends_with(L"\" cannot be sent: " + c.problem))
+        << Narrow(status);
+    EXPECT_EQ(status.find_first_of(L"\u202E\u009B"), std::wstring::npos) << Narrow(status);
     program.Click(IDC_BUTTON1);
     const Box box = program.TakeBox();
     EXPECT_EQ(box.text, c.box.empty() ? (c.problem == L"the file was not found" ? L"File not found." : L"Invalid filename.")
