@@ -11,6 +11,14 @@
         <source>Send them all the same?</source>
         <translation>Send them all the same?</translation>
     </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 and %2 more</translation>
+    </message>
+    <message>
+        <source>More names that several files would get: %1.</source>
+        <translation>More names that several files would get: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -53,6 +61,10 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>same serial number as another: they cannot be told apart</source>
+        <translation>same serial number as another: they cannot be told apart</translation>
     </message>
 </context>
 <context>
@@ -351,6 +363,10 @@
     <message>
         <source>Nothing was sent: the converter %1 was unplugged</source>
         <translation>Nothing was sent: the converter %1 was unplugged</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: another converter with the serial number %1 was plugged in</source>
+        <translation>Nothing was sent: another converter with the serial number %1 was plugged in</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,14 @@
         <source>Send them all the same?</source>
         <translation>Всё равно передать их все?</translation>
     </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 и ещё %2</translation>
+    </message>
+    <message>
+        <source>More names that several files would get: %1.</source>
+        <translation>Ещё имён, которые получили бы несколько файлов: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -53,6 +61,10 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>same serial number as another: they cannot be told apart</source>
+        <translation>серийный номер как у другого: их не различить</translation>
     </message>
 </context>
 <context>
@@ -351,6 +363,10 @@
     <message>
         <source>Nothing was sent: the converter %1 was unplugged</source>
         <translation>Ничего не передано: преобразователь %1 отключён</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: another converter with the serial number %1 was plugged in</source>
+        <translation>Ничего не передано: подключён ещё один преобразователь с серийным номером %1</translation>
     </message>
 </context>
 <context>

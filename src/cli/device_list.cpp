@@ -140,9 +140,22 @@ std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const st
   if (!too_long.empty()) {
     text += too_long + "\nGive the converter's serial number with --serial instead.\n";
   } else if (wanted > 1) {
-    text += std::to_string(wanted) + " converters have the description " + quoted +
-            ": choose one with --serial SERIAL,\n"
-            "or send to each of them at once with --all.\n";
+    // --serial and --all take only converters with a serial number of their own.
+    size_t own = 0;
+    for (const AttachedDevice& device : devices) {
+      const auto same = std::count_if(devices.begin(), devices.end(), [&](const AttachedDevice& other) {
+        return other.description == description && other.serial == device.serial;
+      });
+      own += device.description == description && !device.serial.empty() && same == 1 ? 1 : 0;
+    }
+    text += std::to_string(wanted) + " converters have the description " + quoted;
+    if (own == wanted) {
+      text += ": choose one with --serial SERIAL,\nor send to each of them at once with --all.\n";
+    } else {
+      text += "; " + std::to_string(wanted - own) +
+              " of them cannot be told apart (no serial number,\nor the same as another's): unplug all but one of them" +
+              (own > 0 ? ", or choose\none of the others with --serial SERIAL.\n" : ".\n");
+    }
   } else if (wanted_reachable) {
     text += "\"<- used\": the device that zagruzchik-send opens by the description " + quoted + ".\n";
   } else if (wanted_in_use) {

@@ -17,3 +17,7 @@ std::filesystem::path AnnouncedName(const std::filesystem::path& chosen);
 // Groups of files (two or more each, in the order of their first member) whose names, the
 // texts they are announced under, give the same eight-byte name field on the device.
 std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names);
+
+// How the user tells the files apart: each by its name, or where names alone are equal, by
+// its name after as many of its folders as it takes ("disc1/track01.mp3").
+std::vector<std::filesystem::path> DistinctNames(const std::vector<std::filesystem::path>& files);

@@ -79,7 +79,7 @@ FormBehaviour::FormBehaviour(FormView& view) : view_(view) {
   });
 }
 
-void FormBehaviour::SetConverterFinder(std::function<std::vector<AttachedDevice>()> find) {
+void FormBehaviour::SetConverterFinder(DeviceFinder find) {
   find_converters_ = std::move(find);
 }
 
@@ -135,10 +135,12 @@ bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& 
                                       const std::vector<std::u16string>& names) {
   const std::vector<std::vector<size_t>> same = SameNameFields(names);
   if (same.empty()) return true;
+  // Files told apart by their folders where their names are equal.
+  const std::vector<std::filesystem::path> distinct = DistinctNames(files);
   std::vector<SameNameGroup> groups;
   for (const std::vector<size_t>& group : same) {
     SameNameGroup named{NameFieldText(names[group.front()]), {}};
-    for (size_t file : group) named.files.push_back(FileName(files[file]));
+    for (size_t file : group) named.files.push_back(PathText(distinct[file]));
     groups.push_back(named);
   }
   if (view_.AskYesNo(SameNameQuestion(groups))) return true;
@@ -154,10 +156,10 @@ std::vector<AttachedDevice> FormBehaviour::Matching(const std::vector<AttachedDe
   return matching;
 }
 
-std::vector<AttachedDevice> FormBehaviour::FindMatching() const {
+std::vector<AttachedDevice> FormBehaviour::FindMatching(bool holders) const {
   if (!find_converters_) return {};
   try {
-    return Matching(find_converters_());
+    return Matching(find_converters_(holders));
   } catch (const std::runtime_error&) {
     // Opening by the description says what is wrong.
     return {};
@@ -165,30 +167,32 @@ std::vector<AttachedDevice> FormBehaviour::FindMatching() const {
 }
 
 std::optional<FormBehaviour::Target> FormBehaviour::ChooseTarget() {
-  const std::vector<AttachedDevice> matching = FindMatching();
+  std::vector<AttachedDevice> matching = FindMatching(false);
   ShowTarget(matching);
   if (matching.size() < 2) return Target{};
   if (!chosen_serial_.empty()) return Target{chosen_serial_};
+  // The chooser tells which ones another program holds.
+  matching = FindMatching(true);
   const std::optional<size_t> chosen = view_.ChooseConverter(matching);
   if (!chosen || *chosen >= matching.size() || !ConverterChoosable(matching[*chosen], matching)) return std::nullopt;
   const std::string serial = matching[*chosen].serial;
   // The chooser is modal, but converters come and go while it is open.
-  const std::vector<AttachedDevice> now = FindMatching();
-  const bool still_there = std::any_of(now.begin(), now.end(), [&](const AttachedDevice& c) { return c.serial == serial; });
-  if (!still_there) {
-    ShowTarget(now);
-    status_area_.NothingSent(ConverterGoneText(serial));
-    return std::nullopt;
-  }
+  const std::vector<AttachedDevice> now = FindMatching(false);
   chosen_serial_ = serial;
   ShowTarget(now);
+  if (chosen_serial_.empty()) {
+    const bool there = std::any_of(now.begin(), now.end(), [&](const AttachedDevice& c) { return c.serial == serial; });
+    status_area_.NothingSent(there ? ConverterTwinText(serial) : ConverterGoneText(serial));
+    return std::nullopt;
+  }
   return Target{serial};
 }
 
 void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
-  const bool attached =
-      std::any_of(matching.begin(), matching.end(), [this](const AttachedDevice& c) { return c.serial == chosen_serial_; });
-  if (!attached) chosen_serial_.clear();
+  // Two with the serial number cannot be told apart: opening by it might reach either.
+  const auto same = std::count_if(matching.begin(), matching.end(),
+                                  [this](const AttachedDevice& c) { return c.serial == chosen_serial_; });
+  if (same != 1) chosen_serial_.clear();
   status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
 }
 
@@ -224,6 +228,11 @@ void FormBehaviour::FileStarting(size_t index, const std::u16string& name) {
 
 void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::string& error) {
   view_.SetProgressPosition(0);
+  // A converter that could not be opened is asked for again at the next Transmit.
+  if (end.result == TransferResult::DeviceSetupFailed && !chosen_serial_.empty()) {
+    chosen_serial_.clear();
+    status_area_.TargetChanged("");
+  }
   const std::string& file = run_file_names_[index];
   if (end.file_error) {
     status_area_.TransferFailed(end.file_error->error.kind(), file);

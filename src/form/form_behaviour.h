@@ -10,7 +10,7 @@
 // starts. Stop, the surface click and a failing file end the run after the current file.
 // Files whose names would be equal on the device are asked about first; with several
 // converters of the description attached, the user chooses one, and the choice holds while
-// it stays attached.
+// it stays attached, can still be told apart by its serial number and could be opened.
 //
 // A run goes on a worker thread of its own, so that nothing the user does (a dialog,
 // a box, a click) can delay a block, the trailer or the device's close; the window's
@@ -43,8 +43,9 @@ class FormBehaviour {
   FormBehaviour& operator=(const FormBehaviour&) = delete;
 
   // The converters attached now, on the window's thread (throws std::runtime_error when USB
-  // cannot be searched). Without one, Transmit opens the converter by its description.
-  void SetConverterFinder(std::function<std::vector<AttachedDevice>()> find);
+  // cannot be searched); holders: also which ones another program holds, asked for when the
+  // chooser opens. Without one, Transmit opens the converter by its description.
+  void SetConverterFinder(DeviceFinder find);
 
   // Transmit: sends the chosen files to the device, the first under the name text. Ignored
   // while a run goes on and when the name field is empty.
@@ -123,13 +124,14 @@ class FormBehaviour {
   std::optional<Target> ChooseTarget();
   // The attached converters with the description; none when USB cannot be searched.
   std::vector<AttachedDevice> Matching(const std::vector<AttachedDevice>& converters) const;
-  std::vector<AttachedDevice> FindMatching() const;
-  // The status area's "to SERIAL", and the choice forgotten once its converter went.
+  std::vector<AttachedDevice> FindMatching(bool holders) const;
+  // The status area's "to SERIAL", and the choice forgotten once its converter went or
+  // another with its serial number came.
   void ShowTarget(const std::vector<AttachedDevice>& matching);
 
   FormView& view_;
   StatusAreaLogic status_area_{view_};
-  std::function<std::vector<AttachedDevice>()> find_converters_;
+  DeviceFinder find_converters_;
   std::string chosen_serial_;  // the converter chosen among several, while attached
   std::thread worker_;
   bool running_ = false;

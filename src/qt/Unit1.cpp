@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "converter_chooser.h"
 #include "form_scaling.h"
 #include "message_boxes.h"
+#include "status_area_fit.h"
 
 #include "chip.xpm"
 
@@ -89,6 +91,7 @@ void TForm1::PlaceStatusArea() {
   const int margin = Scaled(QSize(kStatusAreaMargin, 0), scale_).width();
   const QSize room = ScrollBox->viewport()->size() - QSize(corner.x() + margin, corner.y() + margin);
   StatusArea->setGeometry(QRect(corner, room.expandedTo(QSize(0, 0))));
+  ShowStatusAreaText();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -204,7 +207,36 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) {
 
 void TForm1::CloseWindow() { close(); }
 
-void TForm1::SetStatusAreaText(const std::string& text) { StatusArea->setText(QString::fromStdString(text)); }
+void TForm1::SetStatusAreaText(const std::string& text) {
+  status_area_text_ = QString::fromStdString(text);
+  ShowStatusAreaText();
+}
+
+void TForm1::ShowStatusAreaText() {
+  const QFontMetrics metrics = StatusArea->fontMetrics();
+  const int width = StatusArea->width();
+  const QStringList lines = status_area_text_.split(u'\n');
+  std::vector<size_t> rows;
+  for (const QString& line : lines) {
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, line);
+    rows.push_back(wrapped.width() > width ? kLineTooWide
+                                           : static_cast<size_t>((wrapped.height() + metrics.lineSpacing() - 1) /
+                                                                 metrics.lineSpacing()));
+  }
+  const std::vector<LineFit> fit = FitLines(rows, static_cast<size_t>(StatusArea->height() / metrics.lineSpacing()));
+  QStringList shown;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const LineFit line_fit = fit[static_cast<size_t>(i)];
+    if (line_fit == LineFit::Whole) shown.push_back(lines[i]);
+    if (line_fit != LineFit::Shortened) continue;
+    const std::u16string shortened = ShortenedToFit(lines[i].toStdU16String(), [&](const std::u16string& text) {
+      // With a character's room to spare: the label wraps a line that only just fits.
+      return metrics.horizontalAdvance(QString::fromStdU16String(text)) <= width - metrics.averageCharWidth();
+    });
+    shown.push_back(QString::fromStdU16String(shortened));
+  }
+  StatusArea->setText(shown.join(u'\n'));
+}
 void TForm1::Post(std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -38,6 +38,8 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // The status area in the free space below the progress bar: no focus, no tab stop, and a
   // click on it is a click on the window's surface.
   QLabel* StatusArea = nullptr;
+  // What the behaviour put into the status area, before it was fitted to the area's room.
+  QString StatusAreaText() const { return status_area_text_; }
   FormBehaviour Behaviour{*this};
 
  protected:
@@ -71,6 +73,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void ScaleControls();
   // Below the progress bar, across the free width; it scrolls with the controls.
   void PlaceStatusArea();
+  // The status area's text in its room: every line shows, the last (the converter's) always;
+  // one that would take too many rows is shortened in the middle.
+  void ShowStatusAreaText();
 
   // The outer size the window asks for: 340 x 212 as designed, scaled like the controls.
   QSize designed_outer_size_{340, 212};
@@ -79,6 +84,7 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // A termination signal came: boxes are no longer shown.
   bool ending_ = false;
   bool outer_size_fitted_ = false;
+  QString status_area_text_;  // as the behaviour said it
 };
 
 // The one main window, set by start-up.

@@ -45,7 +45,7 @@ std::optional<size_t> ChooseConverterModally(QWidget* parent, const std::vector<
   for (size_t i = 0; i < converters.size(); ++i) {
     const AttachedDevice& converter = converters[i];
     auto* row = new QTreeWidgetItem(list, {Text(ConverterSerialText(converter)), Text(ConverterPlaceText(converter)),
-                                           Text(ConverterAccessText(converter))});
+                                           Text(ConverterAccessText(converter, converters))});
     row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
     if (!ConverterChoosable(converter, converters)) {
       row->setFlags(row->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));

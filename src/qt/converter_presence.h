@@ -25,9 +25,9 @@ class ConverterPresence : public QObject {
   using Report = std::function<void(Presence, const std::vector<AttachedDevice>&)>;
   ConverterPresence(std::string description, Report report, std::function<bool()> may_look, QObject* parent = nullptr);
 
-  // The converters attached now (a look at the bus); throws std::runtime_error when USB
-  // cannot be searched.
-  std::vector<AttachedDevice> Converters() { return finder_.Find(false); }
+  // The converters attached now (a look at the bus); holders: also which ones another
+  // program holds. Throws std::runtime_error when USB cannot be searched.
+  std::vector<AttachedDevice> Converters(bool holders) { return finder_.Find(holders); }
 
   bool Hotplug() const { return hotplug_; }
 

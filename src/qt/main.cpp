@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
         form.Behaviour.PresenceChanged(seen, converters);
       },
       [&form] { return !form.Behaviour.TransferRunning(); });
-  form.Behaviour.SetConverterFinder([&presence] { return presence.Converters(); });
+  form.Behaviour.SetConverterFinder([&presence](bool holders) { return presence.Converters(holders); });
   SetDeviceErrorReason([&presence](FT_STATUS status) { return presence.Reason(status); });
   // "zagruzchik FILE...": the FILEs chosen as with File.
   if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);

@@ -3,7 +3,12 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QPointer>
 
 #include "error_hints.h"
@@ -21,8 +26,22 @@ QPointer<QMessageBox>& Shown() {
   return shown;
 }
 
+// Wide enough for the window manager to show the whole title beside its buttons: a box with
+// a short text would otherwise be narrower than its title.
+void FitTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int title_bar_buttons = 5 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + title_bar_buttons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 void ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  FitTitle(box);
   // Outside text in it (a file's name) is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
@@ -57,6 +76,7 @@ void ShowWarningBox(QWidget* parent, const QString& text) {
 bool AskYesNoBox(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
                   QMessageBox::Yes | QMessageBox::No, parent);
+  FitTitle(box);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -140,4 +141,29 @@ size_t DisplayWidth(std::string_view text) {
     i += length;
   }
   return width;
+}
+
+std::string ShortenedInTheMiddle(std::string_view text, size_t columns) {
+  if (DisplayWidth(text) <= columns) return std::string(text);
+  std::vector<std::string_view> characters;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = std::max<size_t>(1, Utf8SequenceLength(text, i));
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  // The ellipsis takes one column; the beginning gets the odd one.
+  const size_t room = columns > 0 ? columns - 1 : 0;
+  size_t head_width = 0, head = 0;
+  while (head < characters.size() && head_width + DisplayWidth(characters[head]) <= (room + 1) / 2) {
+    head_width += DisplayWidth(characters[head++]);
+  }
+  size_t tail_width = 0, tail = characters.size();
+  while (tail > head && tail_width + DisplayWidth(characters[tail - 1]) <= room - head_width) {
+    tail_width += DisplayWidth(characters[--tail]);
+  }
+  std::string shortened;
+  for (size_t i = 0; i < head; ++i) shortened += characters[i];
+  shortened += "…";
+  for (size_t i = tail; i < characters.size(); ++i) shortened += characters[i];
+  return shortened;
 }

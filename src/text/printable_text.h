@@ -44,3 +44,7 @@ std::string PrintableLines(std::string_view text);
 // The columns a terminal gives the text: none for combining and zero-width characters, two
 // for wide (East Asian) ones, one for every other character.
 size_t DisplayWidth(std::string_view text);
+
+// text, or where it is wider than columns (as DisplayWidth counts), its beginning and its
+// end with "…" between them, columns wide at most; cut between characters only.
+std::string ShortenedInTheMiddle(std::string_view text, size_t columns);

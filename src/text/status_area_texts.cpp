@@ -1,5 +1,6 @@
 #include "status_area_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "printable_text.h"
@@ -9,6 +10,9 @@
 namespace {
 
 std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); }
+
+// The most of a file's name a status line shows: the rest of the line stays in view.
+constexpr size_t kNameColumns = 32;
 
 std::string FileErrorSummary(FileErrorKind kind) {
   switch (kind) {
@@ -93,7 +97,7 @@ std::string ChosenFilesText(const std::vector<std::string>& names, uint64_t tota
   };
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string longer = list + (i > 0 ? ", " : "") + Printable(names[i]);
+    const std::string longer = list + (i > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(names[i], kNameColumns));
     const std::string rest = i + 1 < names.size() ? ", …" : "";
     if (i > 0 && DisplayWidth(line(longer + rest)) > kLineWidth) return line(list + ", …");
     list = longer;
@@ -108,19 +112,43 @@ std::string FileOfFilesText(size_t number, size_t count) {
 std::string RunResultText(const RunOutcome& o) {
   const std::string sent = Fill(Tr("Status", "%1 of %2 sent"), {std::to_string(o.sent), std::to_string(o.count)});
   if (!o.failed_in.empty()) {
-    return Fill(Tr("Status", "%1; %2 failed:"), {sent, Printable(o.failed_in)}) + "\n" + o.failure;
+    return Fill(Tr("Status", "%1; %2 failed:"), {sent, Printable(ShortenedInTheMiddle(o.failed_in, kNameColumns))}) +
+           "\n" + o.failure;
   }
-  if (!o.stopped_in.empty()) return Fill(Tr("Status", "%1; stopped in %2"), {sent, Printable(o.stopped_in)});
+  if (!o.stopped_in.empty()) {
+    return Fill(Tr("Status", "%1; stopped in %2"), {sent, Printable(ShortenedInTheMiddle(o.stopped_in, kNameColumns))});
+  }
   return Fill(Tr("Status", "%1, %2 in %3"),
               {sent, progress_text::Size(o.bytes), progress_text::Elapsed(o.seconds)});
 }
 
 std::string SameNameQuestion(const std::vector<SameNameGroup>& groups) {
+  // So that the box fits the screen with hundreds of files: a few groups, a few files each,
+  // each name at most a line's width.
+  constexpr size_t kShownGroups = 6;
+  constexpr size_t kShownFiles = 12;
+  constexpr size_t kQuestionNameColumns = 40;
   std::string text;
-  for (const SameNameGroup& group : groups) {
+  size_t shown = 0;
+  for (size_t g = 0; g < groups.size() && g < kShownGroups; ++g) {
+    const SameNameGroup& group = groups[g];
+    // At least two of each group's files: a group is files whose names are equal.
+    const size_t room = std::max<size_t>(2, kShownFiles - std::min(shown, kShownFiles));
     std::string files;
-    for (const std::string& file : group.files) files += (files.empty() ? "" : ", ") + Printable(file);
+    size_t named = 0;
+    for (; named < group.files.size() && named < room; ++named) {
+      files += (named > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(group.files[named], kQuestionNameColumns));
+    }
+    shown += named;
+    if (named < group.files.size()) {
+      files = Fill(Tr("Box", "%1 and %2 more"), {files, std::to_string(group.files.size() - named)});
+    }
     text += Fill(Tr("Box", "The device would get the same name, %1, for %2."), {Guillemets(group.field), files}) + "\n";
+  }
+  if (groups.size() > kShownGroups) {
+    text += Fill(Tr("Box", "More names that several files would get: %1."),
+                 {std::to_string(groups.size() - kShownGroups)}) +
+            "\n";
   }
   return text + Tr("Box", "Send them all the same?");
 }
@@ -147,7 +175,10 @@ std::string ConverterPlaceText(const AttachedDevice& converter) {
   return Fill(Tr("Chooser", "bus %1, address %2"), {std::to_string(converter.bus), std::to_string(converter.address)});
 }
 
-std::string ConverterAccessText(const AttachedDevice& converter) {
+std::string ConverterAccessText(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed) {
+  if (!converter.serial.empty() && !ConverterChoosable(converter, listed)) {
+    return Tr("Chooser", "same serial number as another: they cannot be told apart");
+  }
   switch (converter.access) {
     case DeviceAccess::Available: return Tr("Chooser", "can be opened");
     case DeviceAccess::InUse: return Tr("Chooser", "in use by another program");
@@ -171,4 +202,9 @@ std::string ConverterTargetText(const std::string& serial) {
 
 std::string ConverterGoneText(const std::string& serial) {
   return Fill(Tr("Status", "Nothing was sent: the converter %1 was unplugged"), {PrintableUsbString(serial)});
+}
+
+std::string ConverterTwinText(const std::string& serial) {
+  return Fill(Tr("Status", "Nothing was sent: another converter with the serial number %1 was plugged in"),
+              {Printable(serial)});
 }

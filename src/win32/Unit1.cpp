@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 #include <cwchar>
+#include <functional>
+#include <vector>
 #include <stdexcept>
 
 #include "transfer.h"
@@ -16,6 +18,7 @@
 #include "device_tree.h"
 #include "error_boxes.h"
 #include "resource_ids.h"
+#include "status_area_fit.h"
 #include "status_area_texts.h"
 #include "wide_text.h"
 
@@ -133,9 +136,56 @@ void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBo
 void TForm1::CloseWindow() { DestroyWindow(handle_); }
 
 void TForm1::SetStatusAreaText(const std::string& text) {
-  std::string lines;
-  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  SetWindowTextW(StatusArea(), WideText(lines).c_str());
+  status_area_text_ = text;
+  ShowStatusAreaText();
+}
+
+void TForm1::ShowStatusAreaText() {
+  const HWND area = StatusArea();
+  RECT room;
+  GetClientRect(area, &room);
+  const HDC dc = GetDC(area);
+  const HGDIOBJ old_font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(area, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const LONG row = std::max<LONG>(1, metrics.tmHeight);
+  const UINT format = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+  const auto wrapped = [&](const std::wstring& line) {
+    RECT rect = {0, 0, room.right, 0};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &rect, format | DT_CALCRECT);
+    return rect;
+  };
+  std::vector<std::wstring> lines;
+  const std::wstring text = WideText(status_area_text_);
+  for (size_t start = 0;;) {
+    const size_t end = text.find(L'\n', start);
+    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  std::vector<size_t> rows;
+  for (const std::wstring& line : lines) {
+    const RECT rect = wrapped(line);
+    rows.push_back(rect.right > room.right ? kLineTooWide : static_cast<size_t>((rect.bottom + row - 1) / row));
+  }
+  const std::vector<LineFit> fit = FitLines(rows, static_cast<size_t>(room.bottom / row));
+  std::wstring shown;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (fit[i] == LineFit::LeftOut) continue;
+    std::wstring line = lines[i];
+    if (fit[i] == LineFit::Shortened) {
+      const std::u16string shortened =
+          ShortenedToFit(std::u16string(line.begin(), line.end()), [&](const std::u16string& text) {
+            const RECT rect = wrapped(std::wstring(text.begin(), text.end()));
+            return rect.right <= room.right && rect.bottom <= row;
+          });
+      line.assign(shortened.begin(), shortened.end());
+    }
+    shown += (shown.empty() ? L"" : L"\r\n") + line;
+  }
+  SelectObject(dc, old_font);
+  ReleaseDC(area, dc);
+  SetWindowTextW(area, shown.c_str());
 }
 
 void TForm1::OnDropFiles(HDROP drop) {
@@ -356,6 +406,7 @@ void TForm1::FitStatusArea() {
   MapDialogRect(handle_, &margin);
   SetWindowPos(StatusArea(), nullptr, 0, 0, std::max<LONG>(0, client.right - status.left - margin.right),
                std::max<LONG>(0, client.bottom - status.top - margin.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowStatusAreaText();
 }
 
 void TForm1::Scroll(int bar, int request) {

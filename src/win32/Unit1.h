@@ -67,6 +67,9 @@ class TForm1 : private FormView {
   void UpdateScrollBars();
   // The status area reaches to the client area's right and bottom edges.
   void FitStatusArea();
+  // The status area's text in its room: every line shows, the last (the converter's) always;
+  // one that would take too many rows is shortened in the middle.
+  void ShowStatusAreaText();
   // Looks again whether the converter is attached and tells the behaviour.
   void LookForConverter();
   void Scroll(int bar, int request);
@@ -81,6 +84,7 @@ class TForm1 : private FormView {
   std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
   HDEVNOTIFY usb_notification_ = nullptr;
+  std::string status_area_text_;  // as the behaviour said it, UTF-8
   std::string session_file_;  // the file that the shutdown block reason names; "": none is set
 };
 

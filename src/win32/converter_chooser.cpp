@@ -35,7 +35,7 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
     int first = -1;
     for (size_t i = 0; i < converters.size(); ++i) {
       const std::string line = ConverterSerialText(converters[i]) + "\t" + ConverterPlaceText(converters[i]) + "\t" +
-                               ConverterAccessText(converters[i]);
+                               ConverterAccessText(converters[i], converters);
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(line).c_str()));
       if (first < 0 && ConverterChoosable(converters[i], converters)) first = static_cast<int>(i);
     }

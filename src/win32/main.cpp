@@ -11,6 +11,7 @@
 #include "Unit1.h"
 #include "device_tree.h"
 #include "error_boxes.h"
+#include "held_converters.h"
 #include "russian_texts.h"
 #include "translation.h"
 #include "window_arguments.h"
@@ -58,7 +59,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   try {
     static TForm1 form(instance, show_command);
     Form1 = &form;
-    form.Behaviour.SetConverterFinder(DeviceTreeConverters);
+    form.Behaviour.SetConverterFinder([](bool holders) {
+      std::vector<AttachedDevice> converters = DeviceTreeConverters();
+      if (holders) MarkHeldConverters(converters);
+      return converters;
+    });
     // "Zagruzchik.exe FILE...": the FILEs chosen as with File.
     if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   } catch (const std::exception& error) {

@@ -84,6 +84,15 @@ TEST(DeviceListing, SaysWhatToDo) {
         "2 converters have the description \"USB <-> Serial\": choose one with --serial SERIAL,\nor send to each of "
         "them at once with --all.\n"},
        {"<- used"}},
+      {"two with the same serial number, and one of its own",
+       {Held("A5XK3RJT"), Device("USB <-> Serial", true), Held("FT9Z1Q0B")},
+       {"3 converters have the description \"USB <-> Serial\"; 2 of them cannot be told apart (no serial number,\n"
+        "or the same as another's): unplug all but one of them, or choose\none of the others with --serial SERIAL.\n"},
+       {"--all", "<- used"}},
+      {"two with the same serial number alone",
+       {Held("A5XK3RJT"), Device("USB <-> Serial", true)},
+       {"unplug all but one of them.\n"},
+       {"--all", "--serial", "<- used"}},
       {"no permission, description unknown",
        {Device("", false)},
        {"001 007   0403:6001  ?", "marked \"no permission\" may have it", "udev rule"},

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -564,6 +566,47 @@ TEST_F(FormBehaviourTest, SameDeviceNamesAreAskedAboutFirst) {
   }
 }
 
+// With hundreds of files the question stays a few lines long, and files whose names are
+// equal are told apart by their folders.
+TEST_F(FormBehaviourTest, TheSameNameQuestionStaysShortAndTellsFilesApart) {
+  std::vector<std::filesystem::path> albums, concert;
+  for (int i = 1; i <= 150; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "track%03d.mp3", i);
+    for (const char* disc : {"disc1", "disc2"}) {
+      std::filesystem::create_directories(dir.path() / disc);
+      albums.push_back(dir.Write(std::filesystem::path(disc) / name, Bytes(1, 1)));
+    }
+  }
+  for (int i = 1; i <= 300; ++i) concert.push_back(dir.Write("concert_" + std::to_string(i) + ".mp3", Bytes(1, 1)));
+  const std::string disc1 = PathText(std::filesystem::path("disc1") / "track001.mp3");
+  const std::string disc2 = PathText(std::filesystem::path("disc2") / "track001.mp3");
+  std::string named;
+  for (int i = 1; i <= 12; ++i) named += (i > 1 ? ", concert_" : "concert_") + std::to_string(i) + ".mp3";
+  const std::pair<std::vector<std::filesystem::path>, std::vector<std::string>> table[] = {
+      {albums,
+       {"The device would get the same name, «track001», for " + disc1 + ", " + disc2 + ".",
+        "More names that several files would get: 144.", "Send them all the same?"}},
+      {concert, {"The device would get the same name, «concert_», for " + named + " and 288 more.",
+                 "Send them all the same?"}},
+  };
+  for (const auto& [files, lines] : table) {
+    view.log.clear();
+    form.UseFiles(files);
+    Transmit();
+    ASSERT_EQ(view.log.size(), 1u);
+    std::vector<std::string> said;
+    std::istringstream question(view.log.front().substr(std::string("question: ").size()));
+    for (std::string line; std::getline(question, line);) said.push_back(line);
+    ASSERT_GE(said.size(), lines.size());
+    EXPECT_EQ(said.front(), lines.front());
+    EXPECT_EQ(said.size(), lines.size() == 3 ? 8u : 2u);
+    EXPECT_EQ(std::vector<std::string>(said.end() - static_cast<long>(lines.size() - 1), said.end()),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
+    EXPECT_TRUE(fake::calls.empty());
+  }
+}
+
 // With several converters of the description attached the user chooses one; it is opened
 // by its serial number, and the choice holds while it stays attached.
 TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
@@ -575,7 +618,7 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   };
   std::vector<AttachedDevice> attached = {converter("A5XK3RJT"), converter("OTHER1", "FT232R USB UART"),
                                           converter("B7Q2LMNP")};
-  form.SetConverterFinder([&attached] { return attached; });
+  form.SetConverterFinder([&attached](bool) { return attached; });
   const Bytes data = Choose(10);
   const auto opened = [] {
     std::vector<std::string> opened;
@@ -639,6 +682,84 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   Transmit();
   EXPECT_TRUE(view.log.empty());
   EXPECT_EQ(opened(), std::vector<std::string>{"2 USB <-> Serial"});
+}
+
+// The chooser shows which converters another program holds (the finder is asked for them
+// only when it opens); a converter that could not be opened is asked for again; converters
+// that share a serial number can never be chosen by it, not even once one of them had been
+// chosen, so no file can reach the other.
+TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
+  const auto converter = [](const char* serial, DeviceAccess access = DeviceAccess::Available) {
+    AttachedDevice device;
+    device.serial = serial;
+    device.description = "USB <-> Serial";
+    device.access = access;
+    return device;
+  };
+  std::vector<AttachedDevice> attached = {converter("A5XK3RJT"), converter("B7Q2LMNP")};
+  std::vector<bool> asked;  // holders, for each look
+  form.SetConverterFinder([&](bool holders) {
+    asked.push_back(holders);
+    std::vector<AttachedDevice> found = attached;
+    if (holders) found[0].access = DeviceAccess::InUse;  // only a look with holders learns it
+    return found;
+  });
+  const Bytes data = Choose(10);
+  const auto opened = [] {
+    std::vector<std::string> opened;
+    for (const fake::Call& call : fake::calls)
+      if (call.name == "FT_OpenEx") opened.push_back(call.text);
+    return opened;
+  };
+  std::vector<std::string> shown;  // the third column of each row the chooser showed
+  const auto choose = [&](size_t index) {
+    return [&shown, index](const std::vector<AttachedDevice>& converters) {
+      shown.clear();
+      for (const AttachedDevice& c : converters) shown.push_back(ConverterAccessText(c, converters));
+      return std::optional<size_t>(index);
+    };
+  };
+
+  // B cannot be opened: the box says so, and the next Transmit asks again.
+  view.choose = choose(1);
+  fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED;
+  Transmit();
+  EXPECT_EQ(shown, (std::vector<std::string>{"in use by another program", "can be opened"}));
+  EXPECT_EQ(asked, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(opened(), std::vector<std::string>{"B7Q2LMNP"});
+  ResetCoreState();
+  view.log.clear();
+  Transmit();
+  EXPECT_EQ(view.log.front(), "chooser: A5XK3RJT B7Q2LMNP");
+  EXPECT_EQ(opened(), std::vector<std::string>{"B7Q2LMNP"});
+
+  // B has been chosen and sent to; then another B is plugged in: the choice is forgotten,
+  // and neither B can be chosen.
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  attached.push_back(converter("B7Q2LMNP"));
+  form.PresenceChanged(Presence::Attached, attached);
+  for (const size_t twin : {1, 2}) {
+    SCOPED_TRACE(twin);
+    ResetCoreState();
+    view.log.clear();
+    view.choose = choose(twin);
+    Transmit();
+    EXPECT_EQ(view.log, std::vector<std::string>{"chooser: A5XK3RJT B7Q2LMNP B7Q2LMNP"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"in use by another program",
+                                               "same serial number as another: they cannot be told apart",
+                                               "same serial number as another: they cannot be told apart"}));
+    EXPECT_TRUE(opened().empty());
+  }
+  // Chosen just before the other came: nothing is sent.
+  attached.pop_back();
+  ResetCoreState();
+  view.choose = [&](const std::vector<AttachedDevice>&) {
+    attached.push_back(converter("B7Q2LMNP"));
+    return std::optional<size_t>(1);
+  };
+  Transmit();
+  EXPECT_TRUE(opened().empty());
+  EXPECT_EQ(view.status.back(), "Nothing was sent: another converter with the serial number B7Q2LMNP was plugged in");
 }
 
 TEST(StatusAreaLogic, ProgressFromTheClock) {

@@ -26,7 +26,7 @@ class TranslationTest : public QObject {
     QCOMPARE(form.Button2->text(), russian ? QString("Файл") : QString("File"));
     QCOMPARE(form.BitBtn1->text(), russian ? QString("Стоп") : QString("Stop"));
     form.Edit1->setText("Песня длинная.mp3");
-    QCOMPARE(form.StatusArea->text(), russian ? QString("Имя на устройстве: «Песня дл» (обрезано до 8 знаков)")
+    QCOMPARE(form.StatusAreaText(), russian ? QString("Имя на устройстве: «Песня дл» (обрезано до 8 знаков)")
                                               : QString("Name on the device: «Песня дл» (cut to 8 characters)"));
     QCOMPARE(QString::fromStdString(progress_text::Figures(1 << 20, 4 << 20, 10)),
              russian ? QString(" 25%  1,0 из 4,0 МиБ  102,4 КиБ/с  осталось 0:30")

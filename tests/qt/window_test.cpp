@@ -1,5 +1,6 @@
 // The main window with the driver-call test double: its controls, File, Transmit, Stop,
 // a click on its surface, an error that escapes a handler, and closing during a transfer.
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "D2XXUnit.h"
+#include "converter_chooser.h"
 #include "core_state.h"
 #include "Unit1.h"
 #include "expected_stream.h"
@@ -279,8 +282,8 @@ class WindowTest : public QObject {
     }
     QCOMPARE(form_->Behaviour.ChosenFilePath, path);
     QCOMPARE(form_->Edit1->text(), name_text);
-    QVERIFY2(form_->StatusArea->text().startsWith("Name on the device: «" + field_text + "»"),
-             qPrintable(form_->StatusArea->text()));
+    QVERIFY2(form_->StatusAreaText().startsWith("Name on the device: «" + field_text + "»"),
+             qPrintable(form_->StatusAreaText()));
     QVERIFY(Transmit());
     QCOMPARE(fake::written, expected::Stream(name_field.toStdString(), data));
   }
@@ -310,7 +313,10 @@ class WindowTest : public QObject {
     form_->Behaviour.UseFiles({fifo});
     const QString quoted = "\"" + QString::fromStdString(dir_.path().string()) + "/" + escaped + "\"";
     QCOMPARE(form_->StatusArea->textFormat(), Qt::PlainText);
-    QCOMPARE(form_->StatusArea->text().section('\n', 0, 0), quoted + " cannot be sent: it is not a regular file");
+    // The status line shortens the path in the middle; what is left of the name is escaped.
+    const QString line = form_->StatusAreaText().section('\n', 0, 0);
+    QVERIFY2(line.startsWith('"') && line.endsWith("\" cannot be sent: it is not a regular file"), qPrintable(line));
+    if (escaped != QString::fromUtf8(name)) QVERIFY(!line.contains(QString::fromUtf8(name)));
     BoxWatcher watcher;
     QVERIFY(Transmit());
     QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes.size(), 1, 60000);
@@ -441,6 +447,65 @@ class WindowTest : public QObject {
     }
   }
 
+  // The chooser: one that another program holds says so; two with one serial number say why
+  // neither can be chosen, and cannot be selected; OK takes only one that can be.
+  void chooserSaysWhatKeepsAConverterFromBeingChosen() {
+    const auto converter = [](const char* serial, DeviceAccess access = DeviceAccess::Available) {
+      AttachedDevice device;
+      device.serial = serial;
+      device.description = "USB <-> Serial";
+      device.bus = 1;
+      device.address = 7;
+      device.access = access;
+      return device;
+    };
+    const std::vector<AttachedDevice> converters = {converter("A5XK3RJT", DeviceAccess::InUse), converter("B7Q2LMNP"),
+                                                    converter("B7Q2LMNP")};
+    QStringList access;
+    std::vector<bool> selectable;
+    bool ok_without_choice = true;
+    QTimer::singleShot(0, [&] {
+      auto* list = QApplication::activeModalWidget()->findChild<QTreeWidget*>("Converters");
+      QVERIFY(list != nullptr);
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        access.push_back(list->topLevelItem(i)->text(2));
+        selectable.push_back(list->topLevelItem(i)->flags().testFlag(Qt::ItemIsSelectable));
+      }
+      auto* buttons = QApplication::activeModalWidget()->findChild<QDialogButtonBox*>();
+      list->clearSelection();
+      ok_without_choice = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+      list->setCurrentItem(list->topLevelItem(0));
+      buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(ChooseConverterModally(form_.get(), converters), std::optional<size_t>(0));
+    QCOMPARE(access, QStringList({"in use by another program", "same serial number as another: they cannot be told apart",
+                                  "same serial number as another: they cannot be told apart"}));
+    QCOMPARE(selectable, std::vector<bool>({true, false, false}));
+    QVERIFY(!ok_without_choice);
+  }
+
+  // Whatever the other lines hold, what the area shows fits its width and height, and the
+  // converter's line is the last: a 250-character name is shortened in
+  // the middle.
+  void statusAreaFitsItsRoom() {
+    const std::string long_name = std::string(120, 'a') + "MIDDLE" + std::string(120, 'b') + ".mp3";
+    const std::filesystem::path present = dir_.Write(long_name, Bytes(10, 1));
+    form_->Behaviour.PresenceChanged(Presence::Attached);
+    form_->Behaviour.UseFiles({dir_.path() / ("missing_" + long_name), present, present});
+    QLabel* area = form_->StatusArea;
+    const QStringList lines = area->text().split('\n');
+    QVERIFY2(lines.size() >= 3 && lines.size() <= area->height() / area->fontMetrics().lineSpacing(),
+             qPrintable(area->text()));
+    const QRect wrapped = area->fontMetrics().boundingRect(QRect(0, 0, area->width(), 1 << 20), Qt::TextWordWrap, area->text());
+    QVERIFY2(wrapped.width() <= area->width() && wrapped.height() <= area->height(), qPrintable(area->text()));
+    QVERIFY(!area->text().contains("MIDDLE"));
+    // The name loses its middle, the words around it stay.
+    QVERIFY2(lines.front().startsWith("\"/") && lines.front().contains(QString::fromUtf8("…")) &&
+                 lines.front().endsWith("p3\" cannot be sent: the file could not be read"),
+             qPrintable(lines.front()));
+    QCOMPARE(lines.back(), QString("Converter «USB <-> Serial»: attached"));
+  }
+
   // The status area below the bar: the name as typed, the converter, the progress and the
   // result until the next action; a click on it is a click on the surface.
   void statusArea() {
@@ -450,15 +515,15 @@ class WindowTest : public QObject {
     const QRect place(area->mapTo(form_.get(), QPoint(0, 0)), area->size());
     QVERIFY2(place.top() > 128 && form_->rect().contains(place) && place.height() >= 3 * area->fontMetrics().height(),
              qPrintable(QString("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
-    QCOMPARE(area->text(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
+    QCOMPARE(form_->StatusAreaText(), QString("Type a name or choose a file: with the name field empty, Transmit does nothing"));
 
     form_->Behaviour.PresenceChanged(Presence::Attached);
     form_->Edit1->setFocus();
     QTest::keyClicks(form_->Edit1, "Hel");
-    QCOMPARE(area->text(), QString("Name on the device: «        » (nothing of the name is left: its last four "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «        » (nothing of the name is left: its last four "
                                    "characters never reach the device)\nConverter «USB <-> Serial»: attached"));
     QTest::keyClicks(form_->Edit1, "lo");
-    QCOMPARE(area->text(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «H       » («ello» at the end is dropped)\nConverter «USB <-> "
                                    "Serial»: attached"));
 
     // Through the window, as the mouse would: the area lets the click through to the surface.
@@ -471,22 +536,22 @@ class WindowTest : public QObject {
       if (index != kFirstDataWrite + 1) return;
       // The first block's progress was posted before this, and is shown by now.
       OnWindowThread(form_.get(), [&] {
-        during = area->text();
+        during = form_->StatusAreaText();
         QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
       });
     };
     QVERIFY(Transmit());
     QVERIFY2(during.startsWith("Sending «track01 »\n 33%  32.0 of 96.0 KiB"), qPrintable(during));
-    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    QCOMPARE(form_->StatusAreaText(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
     form_->Behaviour.PresenceChanged(Presence::Absent);  // no action of the user's: the result stays
-    QCOMPARE(area->text(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
+    QCOMPARE(form_->StatusAreaText(), QString("Stopped after 65,536 of 98,304 bytes (the device received an incomplete file)"));
 
     fake::on_write = nullptr;
     QVERIFY(Transmit());
-    QVERIFY2(area->text().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(area->text()));
+    QVERIFY2(form_->StatusAreaText().startsWith("Sent «track01 »: 98,304 bytes in "), qPrintable(form_->StatusAreaText()));
     QTest::keyClick(form_->Edit1, Qt::Key_End);
     QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
-    QCOMPARE(area->text(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
+    QCOMPARE(form_->StatusAreaText(), QString("Name on the device: «track0  » («1.mp» at the end is dropped)\nConverter «USB "
                                    "<-> Serial»: not attached"));
   }
 

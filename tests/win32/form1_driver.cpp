@@ -62,6 +62,16 @@ std::wstring Text(HWND window) {
   return text;
 }
 
+std::wstring ListLine(HWND dialog, int index) {
+  const HWND list = GetDlgItem(dialog, IDC_CHOOSER_LIST);
+  const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return L"";
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
 std::wstring ClassName(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);

@@ -22,6 +22,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 
 // The text of a window of another process (GetWindowText would give only its caption).
 std::wstring Text(HWND window);
+// The line index of a list box of another process.
+std::wstring ListLine(HWND dialog, int index);
 std::wstring ClassName(HWND window);
 // The visible top-level windows of a process with the given class and title ("" for any).
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title);

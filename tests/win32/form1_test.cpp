@@ -349,6 +349,31 @@ TEST_F(Form1Test, StatusAreaStates) {
   EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
 }
 
+// Whatever the other lines hold, the status area's lines fit its three rows, the converter's
+// line last: a 250-character name is shortened in the middle.
+TEST_F(Form1Test, StatusAreaFitsItsRoom) {
+  const std::string name = std::string(120, 'a') + "MIDDLE" + std::string(120, 'b') + ".mp3";
+  Put(name, 10);
+  const std::wstring present = (dir_.path() / name).wstring();
+  Program program(app_, Env(),
+                  L"\"" + (dir_.path() / ("missing_" + name)).wstring() + L"\" \"" + present + L"\" \"" + present + L"\"");
+  ASSERT_TRUE(program.Form());
+  const HWND status = program.Control(IDC_STATUS);
+  ASSERT_TRUE(WaitFor([&] { return Text(status).find(L"Converter «USB <-> Serial»") != std::wstring::npos; }))
+      << Narrow(Text(status));
+  std::vector<std::wstring> lines;
+  const std::wstring text = Text(status);
+  for (size_t start = 0, end; start <= text.size(); start = end + 2) {
+    end = std::min(text.find(L"\r\n", start), text.size());
+    lines.push_back(text.substr(start, end - start));
+  }
+  ASSERT_GE(lines.size(), 3u) << Narrow(text);
+  EXPECT_LE(lines.size(), 3u) << Narrow(text);
+  EXPECT_TRUE(lines.back().starts_with(L"Converter «USB <-> Serial»: ")) << Narrow(text);
+  EXPECT_NE(lines.front().find(L"…"), std::wstring::npos) << Narrow(text);
+  EXPECT_EQ(text.find(L"MIDDLE"), std::wstring::npos) << Narrow(text);
+}
+
 // "Zagruzchik.exe FILE" starts with FILE chosen, as with File.
 TEST_F(Form1Test, FileOnTheCommandLine) {
   const Bytes data = Put(u8"Музыка/Песня 02.mp3", 5000);
@@ -416,17 +441,20 @@ TEST_F(Form1Test, SameDeviceNamesAreAskedAboutFirst) {
 }
 
 // Two converters of the description: Transmit asks which (the device tree's finder stands in,
-// as Wine's lists no USB devices); Cancel sends nothing, and the one chosen is opened by its
-// serial number, again at the next Transmit without asking.
+// as Wine's lists no USB devices), after opening each for a moment to learn which one another
+// program holds; Cancel sends nothing, and the one chosen is opened by its serial number,
+// again at the next Transmit without asking.
 TEST_F(Form1Test, TheUserChoosesTheConverter) {
   const fs::path app = dir_.path() / "finder";
   fs::create_directories(app);
   fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
   fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
   const Bytes data = Put("track01.mp3", 1000);
+  const wchar_t* const attached = L"A5XK3RJT,OTHER=FT232R USB UART,B7Q2LMNP";
   Program program(app,
-                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", L"A5XK3RJT,OTHER=FT232R USB UART,B7Q2LMNP"},
-                       {L"ZAGRUZCHIK_STANDIN_SERIAL", L"B7Q2LMNP"}}),
+                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
+                       {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
+                       {L"ZAGRUZCHIK_STANDIN_HELD", L"A5XK3RJT"}}),
                   L"\"" + (dir_.path() / "track01.mp3").wstring() + L"\"");
   ASSERT_TRUE(program.Form());
   const auto chooser = [&] {
@@ -437,17 +465,21 @@ TEST_F(Form1Test, TheUserChoosesTheConverter) {
   };
   program.Click(IDC_BUTTON1);
   HWND dialog = chooser();
+  EXPECT_NE(ListLine(dialog, 0).find(L"in use by another program"), std::wstring::npos) << Narrow(ListLine(dialog, 0));
+  EXPECT_NE(ListLine(dialog, 1).find(L"can be opened"), std::wstring::npos) << Narrow(ListLine(dialog, 1));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && Idle(program); }));
-  EXPECT_EQ(Calls(), "");
+  // Opened and closed again, nothing written.
+  EXPECT_NE(Calls().find("FT_OpenEx \"A5XK3RJT\" 1 -> 3"), std::string::npos) << Calls();
+  EXPECT_NE(Calls().find("FT_OpenEx \"B7Q2LMNP\" 1 -> 0\nFT_Close 0x5c -> 0"), std::string::npos) << Calls();
+  EXPECT_EQ(Calls().find("FT_Write"), std::string::npos) << Calls();
 
   program.Click(IDC_BUTTON1);
   dialog = chooser();
   SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETCURSEL, 1, 0);
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  ASSERT_TRUE(WaitFor([&] { return DeviceClosed(); }));
+  ASSERT_TRUE(WaitFor([&] { return Captured().size() == kHeader + 16384 + 1000; }));
   EXPECT_EQ(Captured(), expected::Stream("track01 ", data));
-  EXPECT_NE(Calls().find("FT_OpenEx \"B7Q2LMNP\" 1 -> 0"), std::string::npos) << Calls();
   ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
   EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"to B7Q2LMNP"), std::wstring::npos)
       << Narrow(Text(program.Control(IDC_STATUS)));
@@ -455,6 +487,39 @@ TEST_F(Form1Test, TheUserChoosesTheConverter) {
   program.Click(IDC_BUTTON1);
   ASSERT_TRUE(WaitFor([&] { return Captured().size() == 2 * (kHeader + 16384 + 1000); }));
   EXPECT_EQ(program.NewDialog(1s), nullptr);
+}
+
+// Two converters with the same serial number: the chooser says they cannot be told apart and
+// takes neither, so nothing is opened by that serial number.
+TEST_F(Form1Test, ConvertersWithTheSameSerialNumberCannotBeChosen) {
+  const fs::path app = dir_.path() / "finder";
+  fs::create_directories(app);
+  fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+  fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+  Put("track01.mp3", 1000);
+  const wchar_t* const attached = L"A5XK3RJT,B7Q2LMNP,B7Q2LMNP";
+  Program program(app, Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached}, {L"ZAGRUZCHIK_STANDIN_DEVICES", attached}}),
+                  L"\"" + (dir_.path() / "track01.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  program.Click(IDC_BUTTON1);
+  const HWND dialog = program.NewDialog();
+  ASSERT_TRUE(dialog);
+  for (const int twin : {1, 2}) {
+    SCOPED_TRACE(twin);
+    EXPECT_NE(ListLine(dialog, twin).find(L"same serial number as another: they cannot be told apart"),
+              std::wstring::npos)
+        << Narrow(ListLine(dialog, twin));
+    SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETCURSEL, static_cast<WPARAM>(twin), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_LIST)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    EXPECT_TRUE(IsWindow(dialog));
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && Idle(program); }));
+  EXPECT_EQ(Calls().find("B7Q2LMNP"), std::string::npos) << Calls();
+  EXPECT_TRUE(Captured().empty());
 }
 
 // A device that stops taking data: left alone, the box comes after five seconds without
@@ -651,7 +716,13 @@ TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
     ASSERT_TRUE(program.Form());
     const std::wstring quoted = L"\"" + folder + L"\\" + c.shown + L"\"";
     const std::wstring status = Text(program.Control(IDC_STATUS));
-    EXPECT_EQ(status.substr(0, status.find(L"\r\n")), quoted + L" cannot be sent: " + c.problem) << Narrow(status);
+    // The path, too long for the area's rows, loses its middle; the words after it stay, and
+    // nothing of the name is shown raw.
+    const std::wstring line = status.substr(0, status.find(L"\r\n"));
+    EXPECT_TRUE(line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
+                line.ends_with(L"\" cannot be sent: " + c.problem))
+        << Narrow(status);
+    EXPECT_EQ(status.find_first_of(L"\u202E\u009B"), std::wstring::npos) << Narrow(status);
     program.Click(IDC_BUTTON1);
     const Box box = program.TakeBox();
     EXPECT_EQ(box.text, c.box.empty() ? (c.problem == L"the file was not found" ? L"File not found." : L"Invalid filename.")
