@@ -82,7 +82,7 @@ for arch in "${archs[@]}"; do
     *) echo "usage: $0 [arm64|armhf]..." >&2; exit 2 ;;
   esac
 done
-bash scripts/setup.sh
+bash scripts/setup.sh arm
 for arch in "${archs[@]}"; do
   root=$(sysroot "$arch")
   bash scripts/build.sh "$arch" -DCMAKE_SYSROOT="$root"
