@@ -30,7 +30,7 @@ in_project() { in_chroot "cd /root/project && export JOBS=${JOBS:-} && $1"; }
 # Profile $1 (setup.sh's argument; "" for everything): installed, then each of the commands
 # after it run; the first that fails ends the check with what CMake or the command said.
 profile() {
-  local name=${1:-everything} step log=$root/tmp/step.log
+  local name=${1:-everything} step said log=$root/tmp/step.log
   shift
   SECONDS=0
   in_project "bash scripts/setup.sh $1" >"$log" 2>&1 || { cat "$log" >&2; fail "profile $name: setup.sh failed"; }
@@ -39,8 +39,10 @@ profile() {
   for step in "$@"; do
     if ! in_project "$step" >"$log" 2>&1; then
       cat "$log" >&2
-      fail "profile $name: '$step' failed:" \
-        "$(grep -A4 'CMake Error' "$log" | grep -v '^ *$' | head -n 6 | tr -s ' \n' ' ')"
+      # What CMake did not find, or else the command's last words ("xvfb-run: command not found").
+      said=$(grep -A4 'CMake Error' "$log" | grep -v '^ *$' | head -n 6 | tr -s ' \n' ' ' || true)
+      [ -n "$said" ] || said=$(tail -n 3 "$log" | tr -s ' \n' ' ')
+      fail "profile $name: '${step%%$'\n'*}' failed: $said"
     fi
   done
   echo "Profile $name: installed in $installed s, configured in $((SECONDS - installed)) s."
@@ -48,15 +50,14 @@ profile() {
 # The window started as run.sh starts it (a virtual display: there is none) keeps running.
 started='status=0; timeout 5 bash scripts/start-window.sh build/linux/src/qt/zagruzchik >/tmp/window.log 2>&1 || status=$?
   [ $status -eq 124 ] || { cat /tmp/window.log; echo "the window did not start (status $status)"; exit 1; }'
-sysroot='$(bash scripts/build-cross.sh --sysroot'
 
 profile run run 'bash scripts/build.sh linux zagruzchik emulated_ftdi' "$started"
 profile linux linux 'cmake --preset linux >/dev/null'
-profile arm arm "cmake --preset arm64 -DCMAKE_SYSROOT=$sysroot arm64) >/dev/null" \
-  "cmake --preset armhf -DCMAKE_SYSROOT=$sysroot armhf) >/dev/null"
+profile arm arm 'cmake --preset arm64 -DCMAKE_SYSROOT="$(bash scripts/build-cross.sh --sysroot arm64)" >/dev/null' \
+  'cmake --preset armhf -DCMAKE_SYSROOT="$(bash scripts/build-cross.sh --sysroot armhf)" >/dev/null'
 # Back to linux's packages, so that windows is held to its own.
 in_project 'apt-get purge -y -qq --autoremove $(comm -13 <(bash scripts/setup.sh --list linux | sort) \
-  <(bash scripts/setup.sh --list arm | sort)) >/dev/null'
+  <(bash scripts/setup.sh --list arm | sort)) >/dev/null' || fail "purging arm's own packages failed"
 profile windows windows 'cmake --preset win32 >/dev/null' 'cmake --preset win64 >/dev/null'
 # Everything: the scripts' configurations are the ones above; what it adds is run by the release
 # check (test-packages.sh), on the machine the rest of test.sh runs on.
