@@ -16,7 +16,9 @@ source scripts/fresh-system.sh
 
 start=$(date +%s)
 SECONDS=0
-fresh_system bookworm "$(dpkg --print-architecture)"
+# On disk beside its tarball: with every profile the system grows to some 5 GB, more than a /tmp
+# in memory should hold.
+TMPDIR=$fresh_cache fresh_system bookworm "$(dpkg --print-architecture)"
 mkdir "$root/root/project"
 git ls-files -z | tar --null -T - -cf - | tar -C "$root/root/project" -xf -
 # The ARM sysroots: build-cross.sh's cache of this system, where the ARM stage finds them too.
