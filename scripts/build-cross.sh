@@ -7,6 +7,7 @@
 # of their own (cached), not into this system: libftdi1-dev cannot be installed for two
 # architectures at once, and foreign Qt libraries would tie this system's own to their versions.
 #   build-cross.sh [arm64|armhf]...   both without an argument
+#   build-cross.sh --sysroot ARCH     makes the sysroot alone (cached) and prints its path
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,6 +74,10 @@ EOF
   echo "$root"
 }
 
+if [ "${1:-}" = --sysroot ] && [ $# -eq 2 ] && [[ $2 == arm64 || $2 == armhf ]]; then
+  sysroot "$2"
+  exit 0
+fi
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(arm64 armhf)
 for arch in "${archs[@]}"; do
@@ -82,7 +87,7 @@ for arch in "${archs[@]}"; do
     *) echo "usage: $0 [arm64|armhf]..." >&2; exit 2 ;;
   esac
 done
-bash scripts/setup.sh
+bash scripts/setup.sh arm
 for arch in "${archs[@]}"; do
   root=$(sysroot "$arch")
   bash scripts/build.sh "$arch" -DCMAKE_SYSROOT="$root"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh windows
 bash scripts/build.sh win32
 bash scripts/build.sh win64
 ls -l build/win32/src/win32/Zagruzchik.exe build/win64/src/win32/Zagruzchik.exe

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs on Debian 12 or 13 (the systems it is tested on) what is missing, and only that:
-#   setup.sh         everything that building and testing need (scripts/test.sh and the others)
-#   setup.sh run     what building and starting the window needs (scripts/run.sh, scripts/demo.sh)
-#   setup.sh linux   that and what the Linux build's tests need (scripts/bench.sh)
+# Installs on Debian 12 or 13 (the systems it is tested on) what a profile needs that is missing,
+# and only that. Each profile holds what its scripts need (scripts/test-profiles.sh keeps them so):
+#   setup.sh run       building and starting the window (run.sh, demo.sh)
+#   setup.sh linux     run's, and the Linux build with its tests (check.sh, bench.sh, test-linux.sh)
+#   setup.sh windows   linux's, and the Windows builds with their tests under Wine (build-windows.sh,
+#                      test-windows.sh)
+#   setup.sh arm       linux's, and the ARM cross builds with their tests under qemu-user
+#                      (build-cross.sh, test-cross.sh)
+#   setup.sh           everything: all of the above and the release check (test.sh, package.sh)
+#   setup.sh --list PROFILE   prints the profile's packages, one a line, and installs nothing
 set -euo pipefail
 
 # qemu-user's static emulators: Debian 12's qemu-user-static; on Debian 13 that package would also
@@ -20,7 +26,7 @@ run_packages=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n python3
 )
 # The rest of the Linux build and its tests.
-linux_test_packages=(
+linux_packages=(
   # unit tests
   git googletest libgtest-dev
   # the window's tests and screenshots under Xvfb and openbox
@@ -28,29 +34,43 @@ linux_test_packages=(
   # command-line sender
   libcli11-dev help2man
   # end-to-end tests of the window over the emulated FTDI chip
-  python3 xclip libx11-dev
+  xclip libx11-dev
+  # the menu entry's test
+  desktop-file-utils
 )
-# Packages, the Windows and ARM builds and their tests.
-other_packages=(
-  # packages and the release check
-  dpkg-dev file lintian debootstrap debian-archive-keyring appstream desktop-file-utils unzip
-  # Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox
+# Windows programs (mingw-w64) and their tests under 64-bit Wine, Xvfb and openbox; the Windows
+# installers (NSIS), their release check (7-Zip reads them) and the Russian locale that their
+# test's pages are shown in under Wine.
+windows_packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 fonts-wine
-  # the Windows installers (NSIS), their release check (7-Zip reads them) and the Russian
-  # locale that their test's pages are shown in under Wine
   nsis 7zip locales
-  # ARM programs (Debian's cross compilers; the target's libraries go into a sysroot of the
-  # build's own) and their tests under qemu-user
-  crossbuild-essential-arm64 crossbuild-essential-armhf "$qemu"
 )
+# ARM programs (Debian's cross compilers; the target's libraries go into a sysroot of the build's
+# own) and their tests under qemu-user.
+arm_packages=(crossbuild-essential-arm64 crossbuild-essential-armhf "$qemu")
+# The packages and the release check: fresh systems for the packages, lintian, the metainfo's
+# and the zips' checks.
+release_packages=(dpkg-dev file lintian debootstrap debian-archive-keyring appstream unzip)
 
+list=false
+if [ "${1:-}" = --list ]; then
+  list=true
+  shift
+fi
 case ${1:-} in
   run) packages=("${run_packages[@]}") ;;
-  linux) packages=("${run_packages[@]}" "${linux_test_packages[@]}") ;;
-  '') packages=("${run_packages[@]}" "${linux_test_packages[@]}" "${other_packages[@]}") ;;
-  *) echo "usage: $0 [run|linux]" >&2; exit 2 ;;
+  linux) packages=("${run_packages[@]}" "${linux_packages[@]}") ;;
+  windows) packages=("${run_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}") ;;
+  arm) packages=("${run_packages[@]}" "${linux_packages[@]}" "${arm_packages[@]}") ;;
+  '') packages=("${run_packages[@]}" "${linux_packages[@]}" "${windows_packages[@]}" "${arm_packages[@]}"
+                "${release_packages[@]}") ;;
+  *) echo "usage: $0 [--list] [run|linux|windows|arm]" >&2; exit 2 ;;
 esac
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -58,7 +78,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Installing (set-up ${1:-for everything}): ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq

@@ -6,6 +6,7 @@
 #   test-cross.sh [arm64|armhf]...   both without an argument
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(arm64 armhf)
@@ -26,6 +27,6 @@ for arch in "${archs[@]}"; do
   if [ "$arch" = arm64 ]; then
     # The end-to-end tests start zagruzchik-send themselves: the kernel runs it through qemu.
     QEMU_LD_PREFIX=$root bash scripts/with-qemu.sh aarch64 -- \
-      ctest --preset arm64 -j "$(nproc)"
+      ctest --preset arm64 -j "$jobs"
   fi
 done

@@ -3,10 +3,11 @@
 #   test-linux.sh [plain|sanitizer]   only the one build; both without an argument
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 build() {  # preset (CMakePresets.json)
   bash scripts/build.sh "$1"
-  ctest --preset "$1" -j "$(nproc)"
+  ctest --preset "$1" -j "$jobs"
 }
 
 builds=${1:-both}

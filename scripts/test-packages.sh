@@ -9,66 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "test-packages: $*" >&2; exit 1; }
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/zagruzchik-release
-
-# The Debian releases by their code names, and this system's.
-declare -A release_number=([bookworm]=12 [trixie]=13)
-this_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+source scripts/fresh-system.sh
 
 # ---------------------------------------------------------------------------------------------
 # On a fresh system of Debian release $1 (bookworm, trixie) for architecture $2 (another than
 # this machine's runs under qemu-user, registered by the caller): install the .deb $3 with apt,
 # run, check the maintainer scripts, purge, look for leftovers. Runs as root.
 chroot_check() {
-  local suite=$1 arch=$2 deb=$3 tarball mirror system
+  local suite=$1 arch=$2 deb=$3 system
   system="Debian ${release_number[$suite]} ($arch)"
-  mkdir -p "$cache/$suite-$arch-archives"
-  tarball=$cache/$suite-$arch-minbase.tar
-  mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
-  root=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-chroot.XXXXXX")  # global: the exit trap needs it
-  chmod 755 "$root"
-  cleanup() {
-    local m
-    for m in var/cache/apt/archives tmp dev proc; do
-      if mountpoint -q "$root/$m"; then umount -R -l "$root/$m"; fi
-    done
-    rm -rf --one-file-system "$root"
-  }
-  trap cleanup EXIT
-  trap 'exit 130' INT TERM
-
-  if [ ! -f "$tarball" ]; then
-    echo "Making the fresh $system system (once; it is cached in $cache)..."
-    SECONDS=0
-    debootstrap --arch="$arch" --variant=minbase "$suite" "$root" "$mirror" >"$cache/$suite-$arch-debootstrap.log" 2>&1 \
-      || fail "debootstrap failed: see $cache/$suite-$arch-debootstrap.log"
-    rm -rf "${root:?}"/var/cache/apt/archives/*.deb
-    tar -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
-    echo "Made in $SECONDS s."
-  else
-    tar -C "$root" -xf "$tarball"
-  fi
-  # This system's sources where they are of the same release (with its updates); another
-  # release keeps the sources debootstrap gave it.
-  if [ "$suite" = "$this_suite" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    cp /etc/apt/sources.list.d/debian.sources "$root/etc/apt/sources.list.d/"
-    rm -f "$root/etc/apt/sources.list"
-  fi
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  mount -t proc proc "$root/proc"
-  mount --rbind /dev "$root/dev"
-  mount --make-rslave "$root/dev"
-  mount -t tmpfs tmpfs "$root/tmp"
-  # Only the downloaded archives are kept between runs, so that a second run is quick.
-  mount --bind "$cache/$suite-$arch-archives" "$root/var/cache/apt/archives"
+  fresh_system "$suite" "$arch"
   cp "$deb" "$root/tmp/"
   chmod 644 "$root/tmp/${deb##*/}"
 
-  in_chroot() {
-    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -euo pipefail -c "$1" </dev/null
-  }
   # Every path on the system but the ones that change on their own: apt's and dpkg's books, and
   # the caches that dpkg triggers make of the icon and desktop-file folders.
   tree() {
@@ -79,13 +32,9 @@ chroot_check() {
 
   echo "apt-get install on a fresh $system system..."
   SECONDS=0
-  # apt's download sandbox (user _apt) does not work in this chroot; downloads run as root. A
-  # throw-away system needs no fsync after every file dpkg unpacks. Without the recommended
-  # packages, what follows shows that the package's own dependencies are enough (and it takes
-  # a fifth of the time: about 90 packages instead of 190).
-  in_chroot 'echo "APT::Sandbox::User \"root\";" >/etc/apt/apt.conf.d/90sandbox
-    echo force-unsafe-io >/etc/dpkg/dpkg.cfg.d/unsafe-io
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends ./tmp/zagruzchik_*.deb >/dev/null'
+  # Without the recommended packages, what follows shows that the package's own dependencies are
+  # enough (and it takes a fifth of the time: about 90 packages instead of 190).
+  in_chroot 'apt-get update -qq && apt-get install -y -qq --no-install-recommends ./tmp/zagruzchik_*.deb >/dev/null'
   in_chroot 'zagruzchik-send --help' >"$root/tmp/help.txt" || fail "zagruzchik-send --help failed on the fresh system"
   grep -q -- '--name' "$root/tmp/help.txt" || fail "zagruzchik-send --help printed no usage"
   # Every library the two programs need came with the package's dependencies.

@@ -21,6 +21,7 @@ stage() {  # name, command...
 }
 
 stage "Set-up" bash scripts/setup.sh
+stage "Set-up profiles on a fresh Debian 12" bash scripts/test-profiles.sh
 stage "Linux build and tests" bash scripts/test-linux.sh plain
 stage "Linux sanitizer build and tests" bash scripts/test-linux.sh sanitizer
 stage "Windows build and tests" bash scripts/test-windows.sh
