@@ -11,6 +11,14 @@
         <source>Send them all the same?</source>
         <translation>Всё равно передать их все?</translation>
     </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent.</source>
+        <translation>Ничего не передано: нельзя передать файлы (%1 из %2).</translation>
+    </message>
+    <message>
+        <source>Choose the files again without them, or put right what is said of each</source>
+        <translation>Выберите файлы заново без них или исправьте то, что сказано о каждом</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -351,6 +359,22 @@
     <message>
         <source>Nothing was sent: the converter %1 was unplugged</source>
         <translation>Ничего не передано: преобразователь %1 отключён</translation>
+    </message>
+    <message>
+        <source>it is too large (2 GiB or more)</source>
+        <translation>файл слишком велик (2 ГиБ или больше)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files cannot be sent: %3</source>
+        <translation>Нельзя передать файлы (%1 из %2): %3</translation>
+    </message>
+    <message>
+        <source>%1 contains no .mp3 files</source>
+        <translation>В папке %1 нет файлов .mp3</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent</source>
+        <translation>Ничего не передано: нельзя передать файлы (%1 из %2)</translation>
     </message>
 </context>
 <context>

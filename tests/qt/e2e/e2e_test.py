@@ -291,6 +291,22 @@ class EndToEnd(unittest.TestCase):
         desktop.clear_selection()
         self.shot(desktop, "several-sent")
 
+    def test_closing_during_a_run_ends_it_with_the_file_being_sent(self):
+        # Alt+F4 while the first of three files goes out: that file runs to its end with its
+        # closing zero bytes, the others are not sent, and the program ends.
+        tracks = [("track01.mp3", pattern(8 * BLOCK + 5, seed=21)), ("track02.mp3", pattern(BLOCK, seed=22)),
+                  ("track03.mp3", pattern(300, seed=23))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        desktop = self.desktop(paced=True, arguments=paths)
+        wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+        desktop.press("Button1")
+        wait_for("the data to start", lambda: desktop.received_size() > HEADER + BLOCK)
+        desktop.x("xdotool", "windowactivate", "--sync", desktop.window, "key", "alt+F4")
+        self.assertEqual(desktop.program.wait(120), 0)
+        self.assertEqual(desktop.received(), expected_stream.stream("track01.mp3", tracks[0][1]))
+        self.assertEqual(desktop.transfers_started(), 1)
+        self.assertEqual(desktop.chip_log()[-1], "close")
+
     def test_two_converters_the_chosen_one_gets_the_stream(self):
         serials = ("A5XK3RJT", "B7Q2LMNP")
         os.environ["EMULATED_FTDI_DEVICES"] = ",".join(serials)
