@@ -37,11 +37,18 @@ std::string PathText(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::u16string PathUtf16Text(const std::filesystem::path& path) {
-  const std::filesystem::path::string_type& native = path.native();
-  if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+namespace {
+
+// A template, so that only the branch of the system's own kind of name is compiled.
+template <typename Native>
+std::u16string Utf16Of(const Native& native) {
+  if constexpr (std::is_same_v<typename Native::value_type, char>) {
     return Utf8ToUtf16(native);
   } else {
     return std::u16string(native.begin(), native.end());
   }
 }
+
+}  // namespace
+
+std::u16string PathUtf16Text(const std::filesystem::path& path) { return Utf16Of(path.native()); }

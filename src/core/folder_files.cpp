@@ -14,10 +14,12 @@ namespace {
 using Native = std::filesystem::path::string_type;
 
 // A name's characters: from UTF-8 where the system's names are bytes (a byte that starts no
-// valid sequence stands for itself, apart from every character), else from UTF-16.
-std::u32string Characters(const Native& name) {
+// valid sequence stands for itself, apart from every character), else from UTF-16. A
+// template, so that only the branch of the system's own kind of name is compiled.
+template <typename Name>
+std::u32string Characters(const Name& name) {
   std::u32string characters;
-  if constexpr (std::is_same_v<Native::value_type, char>) {
+  if constexpr (std::is_same_v<typename Name::value_type, char>) {
     for (size_t i = 0; i < name.size();) {
       const size_t length = Utf8SequenceLength(name, i);
       characters += length == 0 ? char32_t{0xDC00} + static_cast<unsigned char>(name[i]) : Utf8CodePoint(name, i, length);

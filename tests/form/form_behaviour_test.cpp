@@ -536,15 +536,17 @@ TEST_F(FormBehaviourTest, AFolderStandsForItsMp3FilesInExplorersOrder) {
   const std::filesystem::path album = dir.path() / "album";
   std::filesystem::create_directories(album / "sub.mp3");
   const Bytes data = expected::Pattern(10, 1);
-  for (const char* name : {"track10.mp3", "Track1.mp3", "track2.mp3", "track1.mp3", "Track01.mp3", "б.mp3", "А.mp3",
-                           "Б.MP3", "._track3.mp3", ".track4.mp3", "notes.txt", "track9.mp3"}) {
+  // No two names that differ only in case: Windows' are one file. A dot file is hidden on
+  // Linux, and under Wine, which gives such files the hidden attribute.
+  for (const char* name : {"track10.mp3", "Track1.mp3", "track2.mp3", "Track01.mp3", "б.mp3", "А.mp3", "В.MP3",
+                           "._track3.mp3", ".track4.mp3", "notes.txt", "track9.mp3"}) {
     dir.Write(album / std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name))), data);
   }
   form.UseFiles({album});
   std::vector<std::string> names;
   for (const std::filesystem::path& file : form.ChosenFiles) names.push_back(PathText(file.filename()));
-  EXPECT_EQ(names, (std::vector<std::string>{"Track01.mp3", "Track1.mp3", "track1.mp3", "track2.mp3", "track9.mp3",
-                                             "track10.mp3", "А.mp3", "Б.MP3", "б.mp3"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Track01.mp3", "Track1.mp3", "track2.mp3", "track9.mp3", "track10.mp3",
+                                             "А.mp3", "б.mp3", "В.MP3"}));
 
   Choose(10);
   const std::filesystem::path empty = dir.path() / "empty";
