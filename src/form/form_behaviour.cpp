@@ -417,6 +417,7 @@ bool FormBehaviour::EndOnSignal() {
 void FormBehaviour::EndSession() {
   if (!running_) return;
   Stop();
+  transmit_pending_ = false;
   // The worker posts to the window and waits for nothing of it.
   if (worker_.joinable()) worker_.join();
 }

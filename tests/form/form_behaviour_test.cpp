@@ -623,7 +623,7 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
     view.name = u"first.mp3";  // edited: the first file's name
     view.names_set.clear();
     if (c.act) AtWrite(first_data_of_b, c.act);
-    if (c.files[1] == gone) AtWrite(kFirstDataWrite, [&] { std::filesystem::remove(gone); });
+    if (c.files.size() > 1 && c.files[1] == gone) AtWrite(kFirstDataWrite, [&] { std::filesystem::remove(gone); });
     Transmit();
 
     EXPECT_EQ(fake::written, c.stream);
