@@ -256,16 +256,22 @@ class EndToEnd(unittest.TestCase):
                 desktop.close()
 
     def test_a_file_argument_that_is_not_utf8_is_sent(self):
-        data = pattern(40000, seed=9)
-        path = os.path.join(os.fsencode(self.files.name), b"bad\xff.mp3")
-        with open(path, "wb") as out:
-            out.write(data)
-        desktop = self.desktop(arguments=[path])
+        # Wherever such a name is in the list.
+        tracks = [(b"bad\xff.mp3", "bad\ufffd.mp3", pattern(40000, seed=9)),
+                  (b"good.mp3", "good.mp3", pattern(300, seed=10)),
+                  (b"other\xfe.mp3", "other\ufffd.mp3", pattern(500, seed=15))]
+        paths = []
+        for name, _, data in tracks:
+            paths.append(os.path.join(os.fsencode(self.files.name), name))
+            with open(paths[-1], "wb") as out:
+                out.write(data)
+        desktop = self.desktop(arguments=paths)
         # The name field shows the byte as U+FFFD; the device gets "?" for it.
         wait_for("the name in the name field", lambda: desktop.name_text() == "bad\ufffd.mp3")
         desktop.press("Button1")
-        desktop.wait_transfers_ended(1)
-        self.assertEqual(desktop.received(), expected_stream.stream("bad\ufffd.mp3", data))
+        desktop.wait_transfers_ended(3)
+        self.assertEqual(desktop.received(),
+                         b"".join(expected_stream.stream(shown, data) for _, shown, data in tracks))
 
     def shot(self, desktop, name, area="420x300+150+70"):
         """The window and what stands over it, as a user sees it."""
