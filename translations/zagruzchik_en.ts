@@ -19,6 +19,14 @@
         <source>More names that several files would get: %1.</source>
         <translation>More names that several files would get: %1.</translation>
     </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent.</source>
+        <translation>Nothing was sent: %1 of %2 files cannot be sent.</translation>
+    </message>
+    <message>
+        <source>Choose the files again without them, or put right what is said of each</source>
+        <translation>Choose the files again without them, or put right what is said of each</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -367,6 +375,22 @@
     <message>
         <source>Nothing was sent: another converter with the serial number %1 was plugged in</source>
         <translation>Nothing was sent: another converter with the serial number %1 was plugged in</translation>
+    </message>
+    <message>
+        <source>it is too large (2 GiB or more)</source>
+        <translation>it is too large (2 GiB or more)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files cannot be sent: %3</source>
+        <translation>%1 of %2 files cannot be sent: %3</translation>
+    </message>
+    <message>
+        <source>%1 contains no .mp3 files</source>
+        <translation>%1 contains no .mp3 files</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent</source>
+        <translation>Nothing was sent: %1 of %2 files cannot be sent</translation>
     </message>
 </context>
 <context>

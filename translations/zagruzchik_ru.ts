@@ -19,6 +19,14 @@
         <source>More names that several files would get: %1.</source>
         <translation>Ещё имён, которые получили бы несколько файлов: %1.</translation>
     </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent.</source>
+        <translation>Ничего не передано: нельзя передать файлы (%1 из %2).</translation>
+    </message>
+    <message>
+        <source>Choose the files again without them, or put right what is said of each</source>
+        <translation>Выберите файлы заново без них или исправьте то, что сказано о каждом</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -367,6 +375,22 @@
     <message>
         <source>Nothing was sent: another converter with the serial number %1 was plugged in</source>
         <translation>Ничего не передано: подключён ещё один преобразователь с серийным номером %1</translation>
+    </message>
+    <message>
+        <source>it is too large (2 GiB or more)</source>
+        <translation>файл слишком велик (2 ГиБ или больше)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files cannot be sent: %3</source>
+        <translation>Нельзя передать файлы (%1 из %2): %3</translation>
+    </message>
+    <message>
+        <source>%1 contains no .mp3 files</source>
+        <translation>В папке %1 нет файлов .mp3</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: %1 of %2 files cannot be sent</source>
+        <translation>Ничего не передано: нельзя передать файлы (%1 из %2)</translation>
     </message>
 </context>
 <context>

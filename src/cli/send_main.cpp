@@ -154,9 +154,8 @@ RunPlan PlanOf(const SendOptions& options) {
   RunPlan plan;
   plan.files = options.files;
   for (const std::string& file : options.files) {
-    const std::string name =
-        options.name ? *options.name : PathText(AnnouncedName(std::u8string(file.begin(), file.end())));
-    plan.names.push_back(Utf8ToUtf16(name));
+    plan.names.push_back(options.name ? Utf8ToUtf16(*options.name)
+                                      : AnnouncedNameText(std::u8string(file.begin(), file.end())));
   }
   plan.refused.assign(plan.files.size(), false);
   plan.output = options.output;

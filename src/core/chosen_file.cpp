@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "file_errors.h"
 #include "upload_stream.h"
 #include "windows_1251.h"
 
@@ -17,6 +18,8 @@ std::filesystem::path FullPath(const std::filesystem::path& chosen) {
 }
 
 std::filesystem::path AnnouncedName(const std::filesystem::path& chosen) { return chosen.filename(); }
+
+std::u16string AnnouncedNameText(const std::filesystem::path& chosen) { return PathUtf16Text(AnnouncedName(chosen)); }
 
 std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names) {
   std::map<std::array<uint8_t, upload_stream::kNameFieldSize>, std::vector<size_t>> by_field;

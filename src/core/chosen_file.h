@@ -13,6 +13,9 @@ std::filesystem::path FullPath(const std::filesystem::path& chosen);
 // The name a chosen file is announced under unless the user gives another: the part of
 // the path after its last separator (on Windows also after a drive's ":").
 std::filesystem::path AnnouncedName(const std::filesystem::path& chosen);
+// The same as the name field's text: on Linux a byte that is not UTF-8 becomes U+FFFD,
+// as the name field shows it.
+std::u16string AnnouncedNameText(const std::filesystem::path& chosen);
 
 // Groups of files (two or more each, in the order of their first member) whose names, the
 // texts they are announced under, give the same eight-byte name field on the device.

@@ -1,6 +1,9 @@
 #include "file_errors.h"
 
+#include <type_traits>
+
 #include "printable_text.h"
+#include "unicode_text.h"
 
 IoError::IoError(FileErrorKind kind, int system_code, const std::string& text, bool names_file)
     : std::runtime_error(text), kind_(kind), system_code_(system_code), names_file_(names_file) {}
@@ -33,3 +36,19 @@ std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+namespace {
+
+// A template, so that only the branch of the system's own kind of name is compiled.
+template <typename Native>
+std::u16string Utf16Of(const Native& native) {
+  if constexpr (std::is_same_v<typename Native::value_type, char>) {
+    return Utf8ToUtf16(native);
+  } else {
+    return std::u16string(native.begin(), native.end());
+  }
+}
+
+}  // namespace
+
+std::u16string PathUtf16Text(const std::filesystem::path& path) { return Utf16Of(path.native()); }

@@ -43,3 +43,6 @@ IoError NotRegularFileError(const std::filesystem::path& path, const std::string
 IoError OutputIsInputError(const std::string& shown);
 // A path as UTF-8, for the user's texts.
 std::string PathText(const std::filesystem::path& path);
+// A path as UTF-16, for the name field and titles: where names are bytes, one that is not
+// UTF-8 becomes U+FFFD (path::u16string() would throw).
+std::u16string PathUtf16Text(const std::filesystem::path& path);

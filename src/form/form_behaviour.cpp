@@ -4,36 +4,46 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
+#include "folder_files.h"
 #include "name_preview.h"
 #include "status_area_texts.h"
 #include "transfer.h"
 
 namespace {
 
-bool IsMp3(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".mp3";
-}
-
-// A folder's .mp3 files in name order; what cannot be listed stays out.
-std::vector<std::filesystem::path> Mp3FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code type_error;
-    if (IsMp3(it->path()) && it->is_regular_file(type_error)) files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end(),
-            [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.filename() < b.filename(); });
-  return files;
-}
-
 std::string FileName(const std::filesystem::path& file) { return PathText(AnnouncedName(file)); }
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+// A chosen file that the transfer would refuse before it opens the converter: the file
+// layer's error on opening it, or else the transfer's text for a file too large.
+struct Refused {
+  size_t index;
+  std::optional<IoError> error;
+  std::string too_large;
+};
+
+// The files checked as the transfer checks them, nothing read and nothing opened on USB.
+std::vector<Refused> RefusedOf(const std::vector<std::filesystem::path>& files) {
+  std::vector<Refused> refused;
+  for (size_t i = 0; i < files.size(); ++i) {
+    try {
+      const std::string too_large = FileRefusal(files[i]);
+      if (!too_large.empty()) refused.push_back({i, std::nullopt, too_large});
+    } catch (const IoError& error) {
+      refused.push_back({i, error, ""});
+    }
+  }
+  return refused;
+}
 
 }  // namespace
 
@@ -106,20 +116,27 @@ void FormBehaviour::CloseIfPending() {
 }
 
 void FormBehaviour::Transmit() {
-  // Stop enables Transmit while the transfer still finishes its block: one at a time.
-  if (running_) return;
+  if (running_) {
+    // Stop enables Transmit while the run still ends its block, its closing zero bytes and
+    // the device's close: the new run starts once it has ended. Before Stop, one at a time.
+    if (!TransferActive && !close_pending_) transmit_pending_ = true;
+    return;
+  }
+  transmit_pending_ = false;
   Guarded([this] {
     std::u16string name = view_.NameText();
     if (name.empty()) return;
-    // No file chosen: the transfer says so.
+    // No file chosen: the check says so.
     std::vector<std::filesystem::path> files = ChosenFiles.empty() ? std::vector{ChosenFilePath} : ChosenFiles;
+    if (!AllSendable(files)) return;
     std::vector<std::u16string> names{name};
-    for (size_t i = 1; i < files.size(); ++i) names.push_back(AnnouncedName(files[i]).u16string());
+    for (size_t i = 1; i < files.size(); ++i) names.push_back(AnnouncedNameText(files[i]));
     if (!SameNamesAccepted(files, names)) return;
     const std::optional<Target> target = ChooseTarget();
     if (!target) return;
     running_ = true;
     TransferActive = true;
+    last_file_ = false;
     view_.SetButtonsState(ButtonsState::Transferring);
     run_names_ = names;
     run_file_ = 0;
@@ -129,6 +146,34 @@ void FormBehaviour::Transmit() {
     status_area_.TransferStarted(name);
     worker_ = std::thread(&FormBehaviour::Work, this, std::move(names), std::move(files), target->serial);
   });
+}
+
+bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files) {
+  const std::vector<Refused> refused = RefusedOf(files);
+  if (refused.empty()) return true;
+  if (files.size() == 1) {
+    // As the transfer of the file alone would say it.
+    const Refused& file = refused.front();
+    TransferOutcome outcome;
+    outcome.result = file.error ? TransferResult::FileFailed : TransferResult::FileTooLarge;
+    if (file.error) outcome.file_error = file.error->kind();
+    status_area_.NothingSent(ResultText(outcome));
+    if (file.error) {
+      QueueBox([this, text = std::string(file.error->what())] { view_.ShowDefaultErrorBox(text); });
+    } else {
+      QueueBox([this, text = file.too_large] { view_.ShowDeviceErrorBox(text, FT_OK); });
+    }
+    return false;
+  }
+  std::vector<RefusedFileLine> lines;
+  for (const Refused& file : refused) {
+    const bool named = file.error && file.error->names_file();
+    lines.push_back({named ? "" : FileName(files[file.index]),
+                     file.error ? std::string(file.error->what()) + "." : file.too_large});
+  }
+  status_area_.NothingSent(RefusedFilesText(refused.size(), files.size()));
+  QueueBox([this, text = RefusedFilesBoxText(lines, files.size())] { view_.ShowDefaultErrorBox(text); });
+  return false;
 }
 
 bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& files,
@@ -199,8 +244,9 @@ void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
 void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files,
                          std::string serial) {
   for (size_t i = 0; i < files.size(); ++i) {
-    // A stop between two files leaves the rest unsent, as a stop in a file does.
-    if (i > 0 && !TransferActive) break;
+    // A stop between two files leaves the rest unsent, as a stop in a file does; so does a
+    // close, which lets the file it came in end.
+    if (i > 0 && (!TransferActive || last_file_)) break;
     if (i > 0) view_.Post([this, i, name = names[i]] { FileStarting(i, name); });
     WorkerReports reports(*this, i);
     std::optional<DeviceTarget> device;
@@ -260,6 +306,7 @@ void FormBehaviour::RunEnded() {
   }
   status_area_.RunEnded();
   CloseIfPending();
+  if (std::exchange(transmit_pending_, false) && !close_pending_) Transmit();
 }
 
 void FormBehaviour::QueueBox(std::function<void()> box) {
@@ -277,42 +324,43 @@ void FormBehaviour::QueueBox(std::function<void()> box) {
 }
 
 void FormBehaviour::ChooseFile() {
-  Guarded([this] {
-    const std::vector<std::filesystem::path> chosen = view_.AskForFiles();
-    if (!chosen.empty()) Choose(chosen);
-  });
+  Guarded([this] { Choose(view_.AskForFiles()); });
 }
 
 void FormBehaviour::UseFiles(const std::vector<std::filesystem::path>& files) {
   if (running_) return;
-  Guarded([this, &files] {
-    std::vector<std::filesystem::path> chosen;
-    for (const std::filesystem::path& file : files) {
-      std::error_code error;
-      if (std::filesystem::is_directory(file, error)) {
-        for (const std::filesystem::path& song : Mp3FilesIn(file)) chosen.push_back(song);
-      } else {
-        chosen.push_back(file);
-      }
-    }
-    // A folder without .mp3 files: chosen as a file, which says what it is.
-    if (chosen.empty() && !files.empty()) chosen.push_back(files.front());
-    if (!chosen.empty()) Choose(chosen);
-  });
+  Guarded([this, &files] { Choose(files); });
 }
 
-void FormBehaviour::Choose(const std::vector<std::filesystem::path>& chosen) {
+void FormBehaviour::Choose(const std::vector<std::filesystem::path>& given) {
+  std::vector<std::filesystem::path> chosen;
+  std::vector<std::string> problems;
+  for (const std::filesystem::path& file : given) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(file, error)) {
+      chosen.push_back(file);
+      continue;
+    }
+    const std::vector<std::filesystem::path> songs = Mp3FilesIn(file);
+    if (songs.empty()) problems.push_back(NoMp3FilesText(PathText(file)));
+    chosen.insert(chosen.end(), songs.begin(), songs.end());
+  }
+  if (chosen.empty()) {
+    // Nothing to choose (the dialog cancelled, or folders without .mp3 files): the choice stays.
+    if (!problems.empty()) status_area_.NothingSent(JoinedLines(problems));
+    return;
+  }
   ChosenFiles.clear();
   for (const std::filesystem::path& file : chosen) ChosenFiles.push_back(FullPath(file));
   ChosenFilePath = ChosenFiles.front();
   view_.SetNameText(AnnouncedName(chosen.front()));
-  // The first opened as Transmit would open it, so that a file that cannot be sent is said at once.
-  std::string problem;
-  try {
-    const InputFile probe(ChosenFilePath);
-  } catch (const IoError& error) {
-    problem = ChosenFileProblemText(PathText(chosen.front()), error.kind());
+  // Checked as Transmit will check them, so that a file that cannot be sent is said at once.
+  std::vector<UnsendableFile> unsendable;
+  for (const Refused& file : RefusedOf(ChosenFiles)) {
+    unsendable.push_back({PathText(chosen[file.index]), FileName(chosen[file.index]),
+                          file.error ? std::optional(file.error->kind()) : std::nullopt});
   }
+  if (!unsendable.empty()) problems.push_back(ChosenFilesProblemText(unsendable, chosen.size()));
   std::string files;
   if (chosen.size() > 1) {
     std::vector<std::string> names;
@@ -325,7 +373,7 @@ void FormBehaviour::Choose(const std::vector<std::filesystem::path>& chosen) {
     }
     files = ChosenFilesText(names, total);
   }
-  status_area_.FileChosen(view_.NameText(), problem, files);
+  status_area_.FileChosen(view_.NameText(), JoinedLines(problems), files);
 }
 
 void FormBehaviour::NameEdited() {
@@ -356,8 +404,11 @@ void FormBehaviour::Stop() {
 
 bool FormBehaviour::CloseRequested() {
   if (!running_ && !box_showing_) return true;
-  // The window stays and Stop keeps working until the transfer has ended.
+  // The window stays and Stop keeps working until the file being sent has ended; the files
+  // after it are not sent.
   close_pending_ = true;
+  last_file_ = true;
+  transmit_pending_ = false;
   return false;
 }
 
@@ -368,12 +419,14 @@ bool FormBehaviour::EndOnSignal() {
   }
   Stop();
   close_pending_ = true;
+  transmit_pending_ = false;
   return false;
 }
 
 void FormBehaviour::EndSession() {
   if (!running_) return;
   Stop();
+  transmit_pending_ = false;
   // The worker posts to the window and waits for nothing of it.
   if (worker_.joinable()) worker_.join();
 }

@@ -8,15 +8,18 @@
 // stream (the device opened, set up and closed for each), the first under the name field's
 // text and each further one under its own name, which the name field shows as its upload
 // starts. Stop, the surface click and a failing file end the run after the current file.
-// Files whose names would be equal on the device are asked about first; with several
+// Every file is checked first, as the transfer checks it: one that cannot be sent is said
+// when it is chosen, and refuses Transmit before anything else is done. Files whose names
+// would be equal on the device are asked about next; with several
 // converters of the description attached, the user chooses one, and the choice holds while
 // it stays attached, can still be told apart by its serial number and could be opened.
 //
 // A run goes on a worker thread of its own, so that nothing the user does (a dialog,
 // a box, a click) can delay a block, the trailer or the device's close; the window's
 // thread only shows what the worker posts to it. Boxes are shown one after the other. A
-// close asked for during a run (the close button, a termination signal) happens once
-// the run has ended and its boxes have been closed.
+// close asked for during a run happens once the run has ended and its boxes have been
+// closed: the close button lets the file being sent end and sends no further one, a
+// termination signal ends the run as Stop does.
 #pragma once
 
 #include <atomic>
@@ -47,15 +50,16 @@ class FormBehaviour {
   // chooser opens. Without one, Transmit opens the converter by its description.
   void SetConverterFinder(DeviceFinder find);
 
-  // Transmit: sends the chosen files to the device, the first under the name text. Ignored
-  // while a run goes on and when the name field is empty.
+  // Transmit: sends the chosen files to the device, the first under the name text, once all
+  // of them have passed the check. Ignored when the name field is empty and while a run goes
+  // on; after its Stop, the new run starts once the old one has ended.
   void Transmit();
   // File: the dialog; the chosen files become the list, the first ChosenFilePath and its
-  // name the name text.
+  // name the name text; a folder stands for its .mp3 files (Mp3FilesIn), and one without
+  // any is said.
   void ChooseFile();
   // Files given otherwise (dropped onto the window, named on the command line): chosen as
-  // with File, a folder standing for its .mp3 files in name order. Ignored while a run goes
-  // on, as File is.
+  // with File. Ignored while a run goes on, as File is.
   void UseFiles(const std::vector<std::filesystem::path>& files);
   // A click on the window's surface: ends a running transfer's data after the current
   // block, sends no further file and empties the name field.
@@ -63,8 +67,9 @@ class FormBehaviour {
   // Stop: ends a running transfer's data after the current block and sends no further file;
   // the buttons are Idle at once and the progress bar is hidden.
   void Stop();
-  // The close button: true when the window may close now; during a run false, and
-  // the window closes once the run has ended.
+  // The close button: true when the window may close now; during a run false: the file
+  // being sent ends (at its end, or at a Stop), no further file is sent, and the window
+  // closes once the run has ended.
   bool CloseRequested();
   // SIGTERM, SIGHUP, SIGINT: a running transfer ends as after Stop and the window closes
   // after it. True when the window was closed at once (no run was going on).
@@ -116,7 +121,9 @@ class FormBehaviour {
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();
-  void Choose(const std::vector<std::filesystem::path>& chosen);
+  void Choose(const std::vector<std::filesystem::path>& given);
+  // False when a file cannot be sent, after the status area and a box have said which and why.
+  bool AllSendable(const std::vector<std::filesystem::path>& files);
   // False when the user would not send files whose names are equal on the device.
   bool SameNamesAccepted(const std::vector<std::filesystem::path>& files, const std::vector<std::u16string>& names);
   // The converter to send to, nothing when the user cancelled the choice or the chosen one
@@ -136,6 +143,10 @@ class FormBehaviour {
   std::thread worker_;
   bool running_ = false;
   bool close_pending_ = false;
+  // Transmit came after Stop, before the run had ended.
+  bool transmit_pending_ = false;
+  // The run ends with the file being sent (a close came).
+  std::atomic<bool> last_file_{false};
   std::deque<std::function<void()>> boxes_;
   bool box_showing_ = false;
   // The run's names: the first is put back into the name field when the run has ended.

@@ -22,9 +22,9 @@ class StatusAreaLogic {
 
   // The name field's text changed: typed, set by File, emptied by a click.
   void NameEdited(const std::u16string& name);
-  // Files were chosen; name: the name field's text afterwards; problem: what keeps the first
-  // from being sent (ChosenFileProblemText), said until others are chosen or Transmit, or "";
-  // files: what is chosen when that is several (ChosenFilesText), or "".
+  // Files were chosen; name: the name field's text afterwards; problem: what keeps files
+  // from being sent (ChosenFilesProblemText, NoMp3FilesText), said until others are chosen
+  // or Transmit, or ""; files: what is chosen when that is several (ChosenFilesText), or "".
   void FileChosen(const std::u16string& name, const std::string& problem = "", const std::string& files = "");
   void PresenceChanged(Presence presence);
   // The converter the uploads go to when several are attached ("to A5XK3RJT"), or "".
@@ -45,7 +45,7 @@ class StatusAreaLogic {
   void TransferFailed(FileErrorKind kind, const std::string& file = "");
   // The run has ended: with several files, what became of them.
   void RunEnded();
-  // Nothing was sent, for the reason text; said until the next action.
+  // Nothing was sent or chosen, for the reason text; said until the next action.
   void NothingSent(const std::string& text);
 
   Presence presence() const { return presence_; }

@@ -248,8 +248,8 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // During a transfer the window stays and Stop keeps working; it closes when the
-  // transfer has ended.
+  // During a run the window stays and Stop keeps working; it closes once the file being
+  // sent has ended, and the files after it are not sent.
   if (!Behaviour.CloseRequested()) {
     event->ignore();
     return;

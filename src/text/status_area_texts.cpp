@@ -1,6 +1,7 @@
 #include "status_area_texts.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "printable_text.h"
@@ -13,6 +14,19 @@ std::string Bytes(uint64_t count) { return progress_text::WithThousands(count); 
 
 // The most of a file's name a status line shows: the rest of the line stays in view.
 constexpr size_t kNameColumns = 32;
+// line(list) with as many of the names (UTF-8, escaped here) in the list as the status
+// area's line holds, the first always.
+std::string FittedList(const std::vector<std::string>& names, const std::function<std::string(const std::string&)>& line) {
+  constexpr size_t kLineWidth = 46;
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string longer = list + (i > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(names[i], kNameColumns));
+    const std::string rest = i + 1 < names.size() ? ", …" : "";
+    if (i > 0 && DisplayWidth(line(longer + rest)) > kLineWidth) return line(list + ", …");
+    list = longer;
+  }
+  return line(list);
+}
 
 std::string FileErrorSummary(FileErrorKind kind) {
   switch (kind) {
@@ -81,8 +95,37 @@ std::string ResultText(const TransferOutcome& o) {
   return "";
 }
 
-std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind) {
-  return Fill(Tr("Status", "%1 cannot be sent: %2"), {Quoted(file), FileErrorSummary(kind)});
+std::string ChosenFilesProblemText(const std::vector<UnsendableFile>& files, size_t count) {
+  if (files.size() == 1) {
+    const UnsendableFile& file = files.front();
+    return Fill(Tr("Status", "%1 cannot be sent: %2"),
+                {Quoted(file.file), file.error ? FileErrorSummary(*file.error)
+                                               : Tr("Status", "it is too large (2 GiB or more)")});
+  }
+  std::vector<std::string> names;
+  for (const UnsendableFile& file : files) names.push_back(file.name);
+  return FittedList(names, [&](const std::string& list) {
+    return Fill(Tr("Status", "%1 of %2 files cannot be sent: %3"),
+                {std::to_string(files.size()), std::to_string(count), list});
+  });
+}
+
+std::string NoMp3FilesText(const std::string& folder) {
+  return Fill(Tr("Status", "%1 contains no .mp3 files"), {Quoted(folder)});
+}
+
+std::string RefusedFilesText(size_t refused, size_t count) {
+  return Fill(Tr("Status", "Nothing was sent: %1 of %2 files cannot be sent"),
+              {std::to_string(refused), std::to_string(count)});
+}
+
+std::string RefusedFilesBoxText(const std::vector<RefusedFileLine>& files, size_t count) {
+  std::string text = Fill(Tr("Box", "Nothing was sent: %1 of %2 files cannot be sent."),
+                          {std::to_string(files.size()), std::to_string(count)}) + "\n";
+  for (const RefusedFileLine& file : files) {
+    text += "\n" + (file.name.empty() ? "" : Printable(file.name) + ": ") + file.reason;
+  }
+  return text + "\n\n" + Tr("Box", "Choose the files again without them, or put right what is said of each");
 }
 
 std::string SessionWaitText(const std::string& file) {
@@ -90,19 +133,9 @@ std::string SessionWaitText(const std::string& file) {
 }
 
 std::string ChosenFilesText(const std::vector<std::string>& names, uint64_t total) {
-  // As many names as the status area's line holds, the first always.
-  constexpr size_t kLineWidth = 46;
-  const auto line = [&](const std::string& list) {
+  return FittedList(names, [&](const std::string& list) {
     return Fill(Tr("Status", "%1 files, %2: %3"), {std::to_string(names.size()), progress_text::Size(total), list});
-  };
-  std::string list;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string longer = list + (i > 0 ? ", " : "") + Printable(ShortenedInTheMiddle(names[i], kNameColumns));
-    const std::string rest = i + 1 < names.size() ? ", …" : "";
-    if (i > 0 && DisplayWidth(line(longer + rest)) > kLineWidth) return line(list + ", …");
-    list = longer;
-  }
-  return line(list);
+  });
 }
 
 std::string FileOfFilesText(size_t number, size_t count) {

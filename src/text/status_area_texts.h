@@ -32,9 +32,28 @@ struct TransferOutcome {
 // "" for an upload that did not start (an empty name).
 std::string ResultText(const TransferOutcome& outcome);
 
-// What keeps a chosen file from being sent, said as soon as it is chosen: file is the path
-// as it was given (UTF-8), kind the file layer's error on opening it.
-std::string ChosenFileProblemText(const std::string& file, FileErrorKind kind);
+// A chosen file that cannot be sent: the path as it was given and its name (UTF-8), and the
+// file layer's error on opening it, or none for a file too large (2 GiB or more).
+struct UnsendableFile {
+  std::string file;
+  std::string name;
+  std::optional<FileErrorKind> error;
+};
+// What keeps chosen files (count of them) from being sent, said as soon as they are chosen:
+// one by its path and why, several by their names, as many as the line holds.
+std::string ChosenFilesProblemText(const std::vector<UnsendableFile>& files, size_t count);
+// A folder (its path, UTF-8) was chosen that holds no .mp3 file.
+std::string NoMp3FilesText(const std::string& folder);
+// Transmit sent nothing: refused of count files cannot be sent.
+std::string RefusedFilesText(size_t refused, size_t count);
+// The box that says so: for each such file its name (UTF-8; "" where the reason names it)
+// and the reason (full sentences, outside text in them escaped). Without a final full stop,
+// which the box adds.
+struct RefusedFileLine {
+  std::string name;
+  std::string reason;
+};
+std::string RefusedFilesBoxText(const std::vector<RefusedFileLine>& files, size_t count);
 
 // Why the session should wait while file (its name, UTF-8) is sent: Windows shows it when the
 // user logs off or shuts down during an upload.

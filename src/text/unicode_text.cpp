@@ -59,6 +59,19 @@ size_t Utf16CharacterLength(std::u16string_view text, size_t i) {
   return pair ? 2 : 1;
 }
 
+char32_t Utf16CodePoint(std::u16string_view text, size_t i, size_t length) {
+  const char32_t c = text[i];
+  return length == 2 ? 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00) : c;
+}
+
+char32_t LowerCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // À..Þ but ×
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;            // А..Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;            // Ѐ..Џ, Ё among them
+  return c;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
@@ -86,12 +99,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t length = Utf16CharacterLength(text, i);
-    char32_t c = text[i];
-    if (length == 2) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    } else if (IsSurrogate(c)) {
-      c = 0xFFFD;
-    }
+    char32_t c = Utf16CodePoint(text, i, length);
+    if (length == 1 && IsSurrogate(c)) c = 0xFFFD;
     AppendUtf8(c, out);
     i += length;
   }

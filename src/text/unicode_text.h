@@ -14,6 +14,11 @@ char32_t Utf8CodePoint(std::string_view text, size_t i, size_t length);
 
 // The UTF-16 units of the character at text[i]: 2 for a surrogate pair, else 1.
 size_t Utf16CharacterLength(std::u16string_view text, size_t i);
+// The code point of the character of length units at text[i] (a lone surrogate as itself).
+char32_t Utf16CodePoint(std::u16string_view text, size_t i, size_t length);
+
+// A Latin or Cyrillic capital letter as its small one; any other character as it is.
+char32_t LowerCase(char32_t c);
 
 // A byte that starts no valid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);

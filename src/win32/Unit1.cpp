@@ -295,8 +295,8 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       SetWindowLongPtrW(handle_, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_CLOSE:
-      // During a transfer the window stays and Stop keeps working; it closes once the
-      // transfer has ended.
+      // During a run the window stays and Stop keeps working; it closes once the file being
+      // sent has ended, and the files after it are not sent.
       if (Behaviour.CloseRequested()) DestroyWindow(handle_);
       return TRUE;
     case WM_DROPFILES:

@@ -9,16 +9,19 @@
 #include <cstdio>
 #include <condition_variable>
 #include <functional>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 
 #include "application_title.h"
 #include "core_state.h"
 #include "expected_stream.h"
+#include "file_errors.h"
 #include "ftd2xx_double.h"
 #include "status_area_texts.h"
 #include "temp_dir.h"
@@ -34,7 +37,8 @@ class FakeView : public FormView {
  public:
   std::u16string NameText() override { return name; }
   void SetNameText(const std::filesystem::path& text) override {
-    name = text.u16string();
+    // As the windows show it: a byte that is not UTF-8 as U+FFFD.
+    name = PathUtf16Text(text);
     names_set.push_back(text.string());
     // As a window's text field tells of the change.
     if (edited) edited();
@@ -217,22 +221,33 @@ TEST_F(FormBehaviourTest, StopAndTheSurfaceClickEndTheDataAfterTheCurrentBlock) 
   }
 }
 
-// Stop enables Transmit while the transfer finishes its block; a Transmit then is
-// ignored, and one after the transfer works again.
-TEST_F(FormBehaviourTest, TransmitDuringATransferIsIgnored) {
+// Transmit while a file goes out is ignored (its button is disabled then); after Stop, while
+// the run still ends its block and its closing zero bytes, the new run starts as soon as the
+// old one has ended, with the device closed.
+TEST_F(FormBehaviourTest, TransmitAfterStopStartsOnceTheRunHasEnded) {
   const Bytes data = Choose(3 * kBlock);
+  AtWrite(kFirstDataWrite, [&] { form.Transmit(); });
+  Transmit();
+  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  const std::vector<std::string> once = fake::CallNames();
+  EXPECT_EQ(std::count(once.begin(), once.end(), "FT_OpenEx"), 1);
+
+  fake::Reset();
   AtWrite(kFirstDataWrite, [&] {
     form.Stop();
     form.Transmit();
+    fake::on_write = nullptr;
   });
-  Transmit();
-  EXPECT_EQ(fake::written, expected::Stream("track01 ", Head(data, kBlock), 3 * kBlock));
+  Transmit();  // the second run starts as the first ends: this waits for both
+  Bytes both = expected::Stream("track01 ", Head(data, kBlock), 3 * kBlock);
+  const Bytes again = expected::Stream("track01 ", data);
+  both.insert(both.end(), again.begin(), again.end());
+  EXPECT_EQ(fake::written, both);
   const std::vector<std::string> names = fake::CallNames();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
-
-  fake::Reset();
-  Transmit();
-  EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
+  const auto second_open = std::find(std::find(names.begin(), names.end(), "FT_OpenEx") + 1, names.end(), "FT_OpenEx");
+  ASSERT_NE(second_open, names.end());
+  EXPECT_EQ(*(second_open - 1), "FT_Close");  // the first run's device closed before
+  EXPECT_EQ(view.buttons, ButtonsState::Idle);
 }
 
 // Nothing the user does holds the worker back: while a box waits for the user, the
@@ -411,9 +426,9 @@ TEST_F(FormBehaviourTest, TheStatusAreaFollowsTheUploads) {
   EXPECT_FALSE(form.TransferRunning());
   EXPECT_EQ(view.status.back(), "Not sent: the file was not found");  // Transmit did nothing at all
   form.NameEdited();
-  EXPECT_EQ(view.status.back(),
-            "Type a name or choose a file: with the name field empty, Transmit does nothing\nConverter «USB <-> "
-            "Serial»: not attached");
+  EXPECT_EQ(view.status.back(), "\"" + PathText(dir.path() / "missing.mp3") +
+                                    "\" cannot be sent: the file was not found\nType a name or choose a file: with the "
+                                    "name field empty, Transmit does nothing\nConverter «USB <-> Serial»: not attached");
 }
 
 // A file dropped onto the window or named on the command line is chosen as with File; not
@@ -435,13 +450,15 @@ TEST_F(FormBehaviourTest, AFileGivenOtherwiseIsChosenAsWithFile) {
 
 
 // A file that cannot be sent is said when it is chosen (named on the command line, dropped
-// or given to File), until another is chosen or Transmit.
+// or given to File), until another is chosen or a run starts.
 TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
-  std::filesystem::create_directories(dir.path() / "album.mp3");
+  const std::filesystem::path big = dir.path() / "big.mp3";
+  std::ofstream{big};
+  std::filesystem::resize_file(big, 0x80000000u);  // sparse: nothing is written
   const std::tuple<std::filesystem::path, const char*, const char*> table[] = {
       {dir.path() / "missing.mp3", "the file was not found", "missing "},
       {dir.path() / "no folder" / "a.mp3", "its folder was not found", "a       "},
-      {dir.path() / "album.mp3", "it is not a regular file", "album   "},
+      {big, "it is too large (2 GiB or more)", "big     "},
   };
   for (const auto& [file, what, field] : table) {
     SCOPED_TRACE(what);
@@ -456,6 +473,104 @@ TEST_F(FormBehaviourTest, AFileThatCannotBeSentIsSaidWhenItIsChosen) {
   EXPECT_EQ(view.status.back(), "Name on the device: «track01 »");
 }
 
+// Every chosen file is checked before anything else: the status area names those that
+// cannot be sent as soon as they are chosen, and Transmit then sends nothing, opens no
+// converter, asks nothing and says in one box which files and why. A file alone gets the
+// box it has always had.
+TEST_F(FormBehaviourTest, EveryFileIsCheckedBeforeAnyConverterIsTouched) {
+  const Bytes data = expected::Pattern(100, 1);
+  std::filesystem::create_directories(dir.path() / "other");
+  const std::filesystem::path a = dir.Write("a.mp3", data), a_again = dir.Write("other/a.mp3", data);
+  const std::filesystem::path big = dir.path() / "big.mp3", missing = dir.path() / "lost.mp3";
+  std::ofstream{big};
+  std::filesystem::resize_file(big, 0x80000000u);
+  std::filesystem::create_directories(dir.path() / "folder.mp3");
+  dir.Write("folder.mp3/b.mp3", data);
+  int searches = 0;
+  form.SetConverterFinder([&searches](bool) {
+    ++searches;
+    return std::vector<AttachedDevice>{};
+  });
+  const std::string too_large =
+      "The file is too large to send: it has 2147483648 bytes, and the device takes at most 2147483647 bytes (just "
+      "under 2 GiB).";
+  struct Case {
+    const char* what;
+    std::vector<std::filesystem::path> files;
+    std::string chosen;  // the status area's first line once they are chosen
+    std::string box;
+    std::string status;  // after Transmit
+  };
+  const Case cases[] = {
+      {"a missing file and one too large among others", {a, missing, dir.path() / "folder.mp3", big, a_again},
+       "2 of 5 files cannot be sent: lost.mp3, big.mp3",
+       "box: Nothing was sent: 2 of 5 files cannot be sent.\n\nlost.mp3: File not found.\nbig.mp3: " + too_large +
+           "\n\nChoose the files again without them, or put right what is said of each",
+       "Nothing was sent: 2 of 5 files cannot be sent"},
+      {"one of two missing", {missing, a},
+       "\"" + PathText(missing) + "\" cannot be sent: the file was not found",
+       "box: Nothing was sent: 1 of 2 files cannot be sent.\n\nlost.mp3: File not found.\n\nChoose the files again "
+       "without them, or put right what is said of each",
+       "Nothing was sent: 1 of 2 files cannot be sent"},
+      {"a missing file alone", {missing}, "\"" + PathText(missing) + "\" cannot be sent: the file was not found",
+       "box: File not found", "Not sent: the file was not found"},
+      {"a file too large alone", {big}, "\"" + PathText(big) + "\" cannot be sent: it is too large (2 GiB or more)",
+       "device box: " + too_large, "Not sent: the file is too large (2 GiB or more)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    view.log.clear();
+    form.UseFiles(c.files);
+    EXPECT_EQ(view.status.back().substr(0, view.status.back().find('\n')), c.chosen);
+    Transmit();
+    EXPECT_EQ(view.log, std::vector<std::string>{c.box});  // no same-name question, no chooser
+    EXPECT_TRUE(fake::calls.empty());
+    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(view.status.back(), c.status);
+    EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  }
+}
+
+// A folder stands for its .mp3 files in the order Explorer shows them, without hidden files
+// and the companions macOS writes; a folder without any says so, and the choice stays.
+TEST_F(FormBehaviourTest, AFolderStandsForItsMp3FilesInExplorersOrder) {
+  const std::filesystem::path album = dir.path() / "album";
+  std::filesystem::create_directories(album / "sub.mp3");
+  const Bytes data = expected::Pattern(10, 1);
+  // No two names that differ only in case: Windows' are one file. A dot file is hidden on
+  // Linux, and under Wine, which gives such files the hidden attribute.
+  for (const char* name : {"track10.mp3", "Track1.mp3", "track2.mp3", "Track01.mp3", "б.mp3", "А.mp3", "В.MP3",
+                           "._track3.mp3", ".track4.mp3", "notes.txt", "track9.mp3"}) {
+    dir.Write(album / std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name))), data);
+  }
+  form.UseFiles({album});
+  std::vector<std::string> names;
+  for (const std::filesystem::path& file : form.ChosenFiles) names.push_back(PathText(file.filename()));
+  EXPECT_EQ(names, (std::vector<std::string>{"Track01.mp3", "Track1.mp3", "track2.mp3", "track9.mp3", "track10.mp3",
+                                             "А.mp3", "б.mp3", "В.MP3"}));
+
+  Choose(10);
+  const std::filesystem::path empty = dir.path() / "empty";
+  std::filesystem::create_directories(empty);
+  dir.Write("empty/.hidden.mp3", data);
+  dir.Write("empty/._a.mp3", data);
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "the folder alone" : "with a file");
+    const std::string said = "\"" + PathText(empty) + "\" contains no .mp3 files";
+    if (alone) {
+      form.UseFiles({empty});
+      EXPECT_EQ(view.status.back(), said);  // no name preview
+      EXPECT_EQ(form.ChosenFiles, std::vector<std::filesystem::path>{dir.path() / "track01.mp3"});
+      EXPECT_EQ(view.name, u"track01.mp3");
+    } else {
+      form.UseFiles({empty, album / "track2.mp3"});
+      EXPECT_EQ(view.status.back(), said + "\nName on the device: «track2  »");
+      EXPECT_EQ(form.ChosenFiles, std::vector<std::filesystem::path>{album / "track2.mp3"});
+    }
+  }
+}
+
 // Several files: one stream each, in order, the first under the name field's text and each
 // further one under its own name, which the name field shows as it starts; Stop and a failing
 // file end the run after the current one.
@@ -466,6 +581,7 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
   const std::filesystem::path fa = dir.Write("album/a.mp3", a), fb = dir.Write("album/b.MP3", b),
                               fc = dir.Write("album/c.mp3", c);
   dir.Write("album/notes.txt", c);
+  const std::filesystem::path gone = dir.path() / "gone.mp3";
   const size_t first_data_of_b = 6 + kFirstDataWrite;  // a: 3 + 2 data + trailer
   struct Case {
     const char* what;
@@ -493,14 +609,15 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
          return all;
        }(),
        2, {}, "1 of 3 sent; stopped in b.MP3"},
-      {"the second fails", {fa, dir.path() / "missing.mp3", fc}, nullptr, expected::Stream("first   ", a), 1,
-       {"box: File not found"}, "1 of 3 sent; missing.mp3 failed:\nNot sent: the file was not found"},
+      {"the second disappears while the first goes out", {fa, gone, fc}, nullptr, expected::Stream("first   ", a), 1,
+       {"box: File not found"}, "1 of 3 sent; gone.mp3 failed:\nNot sent: the file was not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetCoreState();
     view.log.clear();
     view.status.clear();
+    dir.Write(gone, b);
     form.UseFiles(c.files);
     ASSERT_EQ(form.ChosenFiles.size(), 3u);
     EXPECT_EQ(form.ChosenFilePath, c.files.size() == 1 ? fa : c.files[0]);
@@ -508,6 +625,7 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
     view.name = u"first.mp3";  // edited: the first file's name
     view.names_set.clear();
     if (c.act) AtWrite(first_data_of_b, c.act);
+    if (c.files.size() > 1 && c.files[1] == gone) AtWrite(kFirstDataWrite, [&] { std::filesystem::remove(gone); });
     Transmit();
 
     EXPECT_EQ(fake::written, c.stream);
@@ -536,6 +654,97 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
   EXPECT_EQ(ChosenFilesText({"track01.mp3", "track02.mp3", "track03.mp3"}, 11744051),
             "3 files, 11.2 MiB: track01.mp3, track02.mp3, …");
   EXPECT_EQ(ChosenFilesText({"a very long name of a track.mp3", "b.mp3"}, 10), "2 files, 10 B: a very long name of a track.mp3, …");
+}
+
+// Closing the window during a run: the file being sent goes on to its end (or to a Stop)
+// with its closing zero bytes, the files after it are not sent, and the window closes once
+// the device is closed. A termination signal ends the run as Stop does.
+TEST_F(FormBehaviourTest, ClosingDuringARunEndsItWithTheFileBeingSent) {
+  const Bytes a = expected::Pattern(3 * kBlock, 1), b = expected::Pattern(10, 2);
+  const std::filesystem::path fa = dir.Write("a.mp3", a), fb = dir.Write("b.mp3", b);
+  struct Case {
+    const char* what;
+    std::function<void(FormBehaviour&)> close;
+    Bytes stream;
+  };
+  const Case cases[] = {
+      {"close button", [](FormBehaviour& f) { EXPECT_FALSE(f.CloseRequested()); }, expected::Stream("a       ", a)},
+      {"close button, then Stop",
+       [](FormBehaviour& f) {
+         EXPECT_FALSE(f.CloseRequested());
+         f.Stop();
+         f.Transmit();  // nothing more once the window is closing
+       },
+       expected::Stream("a       ", Head(a, kBlock), 3 * kBlock)},
+      {"termination signal", [](FormBehaviour& f) { EXPECT_FALSE(f.EndOnSignal()); },
+       expected::Stream("a       ", Head(a, kBlock), 3 * kBlock)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCoreState();
+    view.closed = false;
+    view.log.clear();
+    form.UseFiles({fa, fb});
+    view.names_set.clear();
+    AtWrite(kFirstDataWrite, [&] { c.close(form); });
+    Transmit();
+    EXPECT_EQ(fake::written, c.stream);
+    const std::vector<std::string> names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
+    EXPECT_TRUE(view.names_set.empty());  // b.mp3 never announced
+    EXPECT_EQ(view.log, std::vector<std::string>{"closed after FT_Close"});
+  }
+}
+
+// A Stop that lands in a file's last block or in its closing zero bytes ends the run there:
+// the next file is never opened or announced.
+TEST_F(FormBehaviourTest, AStopAtTheEndOfAFileEndsTheRun) {
+  const Bytes a = expected::Pattern(2 * kBlock, 1), b = expected::Pattern(10, 2);
+  const std::filesystem::path fa = dir.Write("a.mp3", a), fb = dir.Write("b.mp3", b);
+  const std::pair<const char*, size_t> cases[] = {
+      {"in the last block", kFirstDataWrite + 1},
+      {"in the closing zero bytes", kFirstDataWrite + 2},
+  };
+  for (const auto& [what, write] : cases) {
+    SCOPED_TRACE(what);
+    ResetCoreState();
+    view.status.clear();
+    form.UseFiles({fa, fb});
+    view.names_set.clear();
+    AtWrite(write, [&] { form.Stop(); });
+    Transmit();
+    EXPECT_EQ(fake::written, expected::Stream("a       ", a));
+    const std::vector<std::string> names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
+    EXPECT_TRUE(view.names_set.empty());
+    EXPECT_FALSE(std::any_of(view.status.begin(), view.status.end(),
+                             [](const std::string& s) { return s.find("2 of 2") != std::string::npos; }));
+  }
+}
+
+// A name that is not UTF-8 (Linux names are bytes) anywhere in the list: both files go out,
+// the device getting "?" for the byte.
+TEST_F(FormBehaviourTest, ANameThatIsNotUtf8IsSentWhereverItIsInTheList) {
+  if constexpr (!std::is_same_v<std::filesystem::path::value_type, char>) GTEST_SKIP() << "names are UTF-16 here";
+  const Bytes good = expected::Pattern(100, 1), bad = expected::Pattern(200, 2);
+  const std::filesystem::path fgood = dir.Write("good.mp3", good), fbad = dir.Write("bad\xff.mp3", bad);
+  const auto both = [](const Bytes& first, const char* first_field, const Bytes& second, const char* second_field) {
+    Bytes all = expected::Stream(first_field, first);
+    const Bytes more = expected::Stream(second_field, second);
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  for (const bool bad_first : {false, true}) {
+    SCOPED_TRACE(bad_first ? "first" : "second");
+    ResetCoreState();
+    view.log.clear();
+    form.UseFiles(bad_first ? std::vector{fbad, fgood} : std::vector{fgood, fbad});
+    EXPECT_EQ(view.status.back().rfind(bad_first ? "2 files, 300 B: bad\\xff.mp3, good.mp3" : "2 files, 300 B: good.mp3, bad\\xff.mp3", 0), 0u)
+        << view.status.back();
+    Transmit();
+    EXPECT_TRUE(view.log.empty()) << view.log.front();
+    EXPECT_EQ(fake::written, bad_first ? both(bad, "bad?    ", good, "good    ") : both(good, "good    ", bad, "bad?    "));
+  }
 }
 
 // Files whose names would be equal on the device are named in a question before anything

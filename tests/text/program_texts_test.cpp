@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -162,15 +163,21 @@ TEST(ResultText, HowTheUploadEnded) {
   }
 }
 
-// Said as soon as the file is chosen, its name escaped.
-TEST(ChosenFileProblemText, NamesTheFileAndWhatIsWrong) {
-  const std::tuple<std::string, FileErrorKind, const char*> table[] = {
+// Said as soon as the files are chosen, their names escaped: one by its path and why,
+// several by their names, as many as the line holds.
+TEST(ChosenFilesProblemText, NamesTheFilesAndWhatIsWrong) {
+  const std::tuple<std::string, std::optional<FileErrorKind>, const char*> table[] = {
       {"/music/missing.mp3", FileErrorKind::NotFound, "\"/music/missing.mp3\" cannot be sent: the file was not found"},
       {"/none/a.mp3", FileErrorKind::FolderNotFound, "\"/none/a.mp3\" cannot be sent: its folder was not found"},
       {"/music", FileErrorKind::NotRegularFile, "\"/music\" cannot be sent: it is not a regular file"},
+      {"/music/big.mp3", std::nullopt, "\"/music/big.mp3\" cannot be sent: it is too large (2 GiB or more)"},
       {"a\nb\xE2\x80\xAE\xFF", FileErrorKind::NotFound, "\"a\\x0ab\\u202e\\xff\" cannot be sent: the file was not found"},
   };
-  for (const auto& [file, kind, text] : table) EXPECT_EQ(ChosenFileProblemText(file, kind), text);
+  for (const auto& [file, kind, text] : table) EXPECT_EQ(ChosenFilesProblemText({{file, "", kind}}, 3), text);
+  EXPECT_EQ(ChosenFilesProblemText({{"/m/a.mp3", "a.mp3", FileErrorKind::NotFound}, {"/m/b\n.mp3", "b\n.mp3", std::nullopt}}, 5),
+            "2 of 5 files cannot be sent: a.mp3, b\\x0a.mp3");
+  EXPECT_EQ(ChosenFilesProblemText({{"", "a long name of a track.mp3", std::nullopt}, {"", "b.mp3", std::nullopt}}, 2),
+            "2 of 2 files cannot be sent: a long name of a track.mp3, …");
 }
 
 TEST(PresenceText, OneLineAboutTheConverter) {

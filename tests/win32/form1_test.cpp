@@ -701,34 +701,40 @@ TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
   const std::wstring folder = dir_.path().wstring();
   const struct {
     std::wstring file;     // after the folder
-    std::wstring shown;    // the name as the texts give it
-    std::wstring problem;  // what the status area says of it
-    std::wstring box;      // what Transmit's box says after the name
+    std::wstring problem;  // what the status area says of it after the name
+    std::wstring box;      // what Transmit's box says; none for a folder, which is no choice
   } cases[] = {
-      {L"missing.mp3", L"missing.mp3", L"the file was not found", L""},
-      {L"none\\a.mp3", L"none\\a.mp3", L"its folder was not found", L""},
-      {L"a\u202Eb.mp3", L"a\\u202eb.mp3", L"it is not a regular file", L" is not a regular file (a folder)."},
-      {L"a\u009Bb.mp3", L"a\\u009bb.mp3", L"it is not a regular file", L" is not a regular file (a folder)."},
+      {L"missing.mp3", L" cannot be sent: the file was not found", L"File not found."},
+      {L"none\\a.mp3", L" cannot be sent: its folder was not found", L"Invalid filename."},
+      {L"a\u202Eb.mp3", L" contains no .mp3 files", L""},
+      {L"a\u009Bb.mp3", L" contains no .mp3 files", L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.file));
     Program program(app_, Env(), L"\"" + folder + L"\\" + c.file + L"\"");
     ASSERT_TRUE(program.Form());
-    const std::wstring quoted = L"\"" + folder + L"\\" + c.shown + L"\"";
     const std::wstring status = Text(program.Control(IDC_STATUS));
     // The path, too long for the area's rows, loses its middle; the words after it stay, and
     // nothing of the name is shown raw.
     const std::wstring line = status.substr(0, status.find(L"\r\n"));
     EXPECT_TRUE(line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
-                line.ends_with(L"\" cannot be sent: " + c.problem))
+                line.ends_with(L"\"" + c.problem))
         << Narrow(status);
     EXPECT_EQ(status.find_first_of(L"\u202E\u009B"), std::wstring::npos) << Narrow(status);
+    if (c.box.empty()) continue;
     program.Click(IDC_BUTTON1);
-    const Box box = program.TakeBox();
-    EXPECT_EQ(box.text, c.box.empty() ? (c.problem == L"the file was not found" ? L"File not found." : L"Invalid filename.")
-                                      : quoted + c.box);
+    EXPECT_EQ(program.TakeBox().text, c.box);
     EXPECT_EQ(Calls(), "");
   }
+  // With other files, Transmit's one box names it, escaped.
+  Put(L"a.mp3", 10);
+  Program program(app_, Env(), L"\"" + folder + L"\\a.mp3\" \"" + folder + L"\\x\u202E.mp3\"");
+  ASSERT_TRUE(program.Form());
+  program.Click(IDC_BUTTON1);
+  EXPECT_EQ(program.TakeBox().text,
+            L"Nothing was sent: 1 of 2 files cannot be sent.\n\nx\\u202e.mp3: File not found.\n\nChoose the files "
+            L"again without them, or put right what is said of each.");
+  EXPECT_EQ(Calls(), "");
 }
 
 // Without ftd2xx.dll the loader refuses the program before any window.

@@ -265,16 +265,22 @@ class EndToEnd(unittest.TestCase):
                 desktop.close()
 
     def test_a_file_argument_that_is_not_utf8_is_sent(self):
-        data = pattern(40000, seed=9)
-        path = os.path.join(os.fsencode(self.files.name), b"bad\xff.mp3")
-        with open(path, "wb") as out:
-            out.write(data)
-        desktop = self.desktop(arguments=[path])
+        # Wherever such a name is in the list.
+        tracks = [(b"bad\xff.mp3", "bad\ufffd.mp3", pattern(40000, seed=9)),
+                  (b"good.mp3", "good.mp3", pattern(300, seed=10)),
+                  (b"other\xfe.mp3", "other\ufffd.mp3", pattern(500, seed=15))]
+        paths = []
+        for name, _, data in tracks:
+            paths.append(os.path.join(os.fsencode(self.files.name), name))
+            with open(paths[-1], "wb") as out:
+                out.write(data)
+        desktop = self.desktop(arguments=paths)
         # The name field shows the byte as U+FFFD; the device gets "?" for it.
         wait_for("the name in the name field", lambda: desktop.name_text() == "bad\ufffd.mp3")
         desktop.press("Button1")
-        desktop.wait_transfers_ended(1)
-        self.assertEqual(desktop.received(), expected_stream.stream("bad\ufffd.mp3", data))
+        desktop.wait_transfers_ended(3)
+        self.assertEqual(desktop.received(),
+                         b"".join(expected_stream.stream(shown, data) for _, shown, data in tracks))
 
     def shot(self, desktop, name, area="420x300+150+70"):
         """The window and what stands over it, as a user sees it."""
@@ -299,6 +305,22 @@ class EndToEnd(unittest.TestCase):
         wait_for("the first name again", lambda: desktop.name_text() == "track01.mp3")
         desktop.clear_selection()
         self.shot(desktop, "several-sent")
+
+    def test_closing_during_a_run_ends_it_with_the_file_being_sent(self):
+        # Alt+F4 while the first of three files goes out: that file runs to its end with its
+        # closing zero bytes, the others are not sent, and the program ends.
+        tracks = [("track01.mp3", pattern(8 * BLOCK + 5, seed=21)), ("track02.mp3", pattern(BLOCK, seed=22)),
+                  ("track03.mp3", pattern(300, seed=23))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        desktop = self.desktop(paced=True, arguments=paths)
+        wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+        desktop.press("Button1")
+        wait_for("the data to start", lambda: desktop.received_size() > HEADER + BLOCK)
+        desktop.x("xdotool", "windowactivate", "--sync", desktop.window, "key", "alt+F4")
+        self.assertEqual(desktop.program.wait(120), 0)
+        self.assertEqual(desktop.received(), expected_stream.stream("track01.mp3", tracks[0][1]))
+        self.assertEqual(desktop.transfers_started(), 1)
+        self.assertEqual(desktop.chip_log()[-1], "close")
 
     def test_two_converters_the_chosen_one_gets_the_stream(self):
         serials = ("A5XK3RJT", "B7Q2LMNP")
