@@ -100,14 +100,24 @@ class Desktop:
         return process
 
     def close(self):
+        """Ends what the session started. The program, when it still runs, is asked to end as a
+        desktop's logout does (SIGTERM) and must end with status 0: a sanitizer's report at its
+        exit, or a hang, fails the test with the program's standard error."""
+        failure = None
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
-                    process.wait(5)
+                    process.wait(60 if process is self.program else 5)
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+                    if process is self.program:
+                        failure = "the program did not end within 60 s of SIGTERM"
+                if process is self.program and failure is None and process.returncode != 0:
+                    failure = f"the program ended with status {process.returncode} after SIGTERM"
+        if failure is not None:
+            failure += ":\n" + self.stderr()
         self.processes = []
         if self.desktop_dir is not None:
             subprocess.run(["bash", HEADLESS_DESKTOP, "stop", self.desktop_dir], stdin=subprocess.DEVNULL)
@@ -115,6 +125,8 @@ class Desktop:
         if self.program_stderr is not None:
             self.program_stderr.close()
         shutil.rmtree(self.work, ignore_errors=True)
+        if failure is not None:
+            raise AssertionError(failure)
 
     def __enter__(self):
         return self
