@@ -38,6 +38,10 @@ LONG_PATH = ";".join([r"%USERPROFILE%\bin"] + [rf"C:\Инструменты\на
 UNINSTALLER_COPY = re.compile(r"^users/[^/]+/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\class\\.*"
                            r"|hklm\\software\\microsoft\\windows nt\\currentversion\\networkcards"
+                           # the HID device that Wine makes for itself (vendor 845E), at times only
+                           # after the first snapshot
+                           r"|hklm\\system\\currentcontrolset\\control\\deviceclasses\\[^\\]+\\##\?#hid#vid_845e&.*"
+                           r"|hklm\\system\\currentcontrolset\\enum\\hid\\vid_845e&.*"
                            r"|hkcu\\software\\classes)$")
 
 
