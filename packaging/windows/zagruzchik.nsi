@@ -414,17 +414,16 @@ Function RemoveEarlier
   Call RemoveOne
 FunctionEnd
 
-; $R0: an earlier installation's folder, or empty.
+; $R0: an earlier installation's folder, or empty. One whose uninstaller is gone (its folder
+; deleted by hand) is left: its record, where this installation's goes, is written over.
 Function RemoveOne
   ${If} $R0 == ""
+  ${OrIfNot} ${FileExists} "$R0\uninstall.exe"
     Return
   ${EndIf}
-  ClearErrors
   CopyFiles /SILENT "$R0\uninstall.exe" "$PLUGINSDIR\uninstall-earlier.exe"
-  ${IfNot} ${Errors}
-    ExecWait '"$PLUGINSDIR\uninstall-earlier.exe" /S _?=$R0'
-    Delete "$PLUGINSDIR\uninstall-earlier.exe"
-  ${EndIf}
+  ExecWait '"$PLUGINSDIR\uninstall-earlier.exe" /S _?=$R0'
+  Delete "$PLUGINSDIR\uninstall-earlier.exe"
   Call FindEarlier
   ${If} $R0 == $EarlierUser
   ${OrIf} $R0 == $EarlierAll
@@ -453,15 +452,14 @@ Function .onInit
   StrCpy $R8 0
   ${If} $Requested == ""
     System::Call 'kernel32::GetCommandLineW() t .R0'
-    ${WordFindS} "$R0" " /D=" "-1}" $R1
-    ${If} $R1 == $R0
-      ${WordFindS} "$R0" ' "/D=' "-1}" $R1
-      StrCpy $R2 $R1 "" -1
-      ${If} $R2 == '"'
-        StrCpy $R1 $R1 -1
-      ${EndIf}
+    ClearErrors
+    ${WordFindS} "$R0" " /D=" "E-1}" $R1
+    ${If} ${Errors}
+      ClearErrors
+      ${WordFindS} "$R0" ' "/D=' "E-1}" $R1
+      StrCpy $R1 $R1 -1  ; the closing quote
     ${EndIf}
-    ${If} $R1 != $R0
+    ${IfNot} ${Errors}
       StrCpy $Requested $R1
       StrCpy $R8 1
     ${EndIf}
