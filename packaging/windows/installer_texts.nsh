@@ -14,6 +14,8 @@ LangString FolderNotFull ${LANG_ENGLISH} "$INSTDIR is not the whole name of a fo
 LangString FolderNotFull ${LANG_RUSSIAN} "$INSTDIR — не полное имя папки с диском (как C:\Programs\Zagruzchik). Выберите новую или пустую папку."
 LangString FolderNotEmpty ${LANG_ENGLISH} "$INSTDIR already holds files that this installer did not put there, and installing there could overwrite them. Choose a new or empty folder, for instance $INSTDIR\Zagruzchik."
 LangString FolderNotEmpty ${LANG_RUSSIAN} "В папке $INSTDIR уже есть файлы, которые положила туда не эта программа установки, и установка могла бы их заменить. Выберите новую или пустую папку, например $INSTDIR\Zagruzchik."
+LangString ReplacesEarlier ${LANG_ENGLISH} "${PRODUCT} is installed in $R0 already, and this installation replaces it: in that folder, or in another one after removing it. Click Install to go on."
+LangString ReplacesEarlier ${LANG_RUSSIAN} "${PRODUCT} уже установлен в папке $R0, и эта установка его заменит: в той же папке или в другой, удалив прежнюю. Нажмите кнопку «Установить», чтобы продолжить."
 LangString EarlierRemoved ${LANG_ENGLISH} "The earlier installation in $R0 is removed."
 LangString EarlierRemoved ${LANG_RUSSIAN} "Прежняя установка в папке $R0 удалена."
 LangString EarlierStays ${LANG_ENGLISH} "The earlier installation in $R0 could not be removed, so nothing is installed. Remove ${PRODUCT} in Apps & features, then install it again."

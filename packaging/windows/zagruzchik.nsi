@@ -69,6 +69,7 @@ Var Requested     ; the folder that /D= named, or empty
 Var EarlierUser   ; the folders of earlier installations: for the current user,
 Var EarlierAll    ; for all users,
 Var EarlierOther  ; for all users by the installer of the other width (its registry view)
+Var DirectoryText ; the directory page's text
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -78,7 +79,9 @@ Var EarlierOther  ; for all users by the installer of the other width (its regis
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$DirectoryText"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "$(FinishTitle)"
@@ -379,6 +382,21 @@ Function CheckFolder
       FindNext $R2 $R3
     ${Loop}
     FindClose $R2
+  ${EndIf}
+FunctionEnd
+
+; The directory page says that an earlier installation is replaced.
+Function DirectoryPre
+  StrCpy $DirectoryText "$(^DirText)"
+  StrCpy $R0 $EarlierUser
+  ${If} $R0 == ""
+    StrCpy $R0 $EarlierAll
+  ${EndIf}
+  ${If} $R0 == ""
+    StrCpy $R0 $EarlierOther
+  ${EndIf}
+  ${If} $R0 != ""
+    StrCpy $DirectoryText "$(ReplacesEarlier)"
   ${EndIf}
 FunctionEnd
 
