@@ -1,7 +1,9 @@
 """The 64-bit installer under 64-bit Wine, in a prefix of the test's own: silent installs for all
 users and for the current user, what each puts in place (files, the Start-menu entry, the
 registry, PATH), the installed programs working beside the stand-in ftd2xx.dll, the driver
-notice (from /Log's file), and the silent uninstall leaving the prefix as it was; then the
+notice (from /Log's file), and the silent uninstall leaving the prefix as it was; a second
+install replacing the first (in its folder, in another, for the current user over all users),
+the folders it refuses (one holding the user's files, a file, one without its drive); then the
 pages, in Russian, stepped through and saved as pictures.
 
 Environment: ZAGRUZCHIK_INSTALLER, ZAGRUZCHIK_EXE and ZAGRUZCHIK_SEND_EXE (the exes it must
