@@ -9,6 +9,11 @@
 ;                            for the current user
 ;   /AddToPath               tick "zagruzchik-send.exe on PATH"
 ;   /Log=FILE                write what was done and what was found (UTF-16) to FILE
+;
+; One installation at a time: an earlier one, for this user or for all users, by this installer
+; or by the one of the other width, is removed before the new one goes in (the directory page
+; proposes its folder). The folder must be new, empty, or an earlier installation's: files that
+; the installer did not put there are never overwritten, and so never deleted by the uninstaller.
 Unicode true
 ManifestDPIAware true
 SetCompressor /SOLID lzma
@@ -40,6 +45,9 @@ VIAddVersionKey /LANG=0 LegalCopyright "MIT licence"
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_INSTDIR Zagruzchik
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME InstallLocation
+!define MULTIUSER_INSTALLMODE_FUNCTION FolderForMode
 !if ${BITS} == 64
   !define MULTIUSER_USE_PROGRAMFILES64
 !endif
@@ -57,6 +65,11 @@ Var DriverText    ; the finish page's text
 Var DriverAt      ; the folder whose ftd2xx.dll the programs will load
 Var DriverOther   ; a folder whose ftd2xx.dll has another width
 Var Made          ; what the installation made that may hold other things later (MADE_*)
+Var Requested     ; the folder that /D= named, or empty
+Var EarlierUser   ; the folders of earlier installations: for the current user,
+Var EarlierAll    ; for all users,
+Var EarlierOther  ; for all users by the installer of the other width (its registry view)
+Var DirectoryText ; the directory page's text
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -66,6 +79,9 @@ Var Made          ; what the installation made that may hold other things later 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$DirectoryText"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "$(FinishTitle)"
@@ -117,8 +133,18 @@ Var Made          ; what the installation made that may hold other things later 
 
 ;--------------------------------------------------------------------------------------------
 Section "-Programs" SectionPrograms
-  ReadRegDWORD $Made SHCTX "${UNINSTALL_KEY}" Made  ; an installation over an earlier one
+  ; The containers that the earlier installation in this mode made count as made by this one
+  ; (they are removed only when empty), the parent folder where it is the same.
+  ReadRegStr $R5 SHCTX "${UNINSTALL_KEY}" InstallLocation
+  ReadRegDWORD $R6 SHCTX "${UNINSTALL_KEY}" Made
+  Call RemoveEarlier
+  IntOp $Made $R6 + 0
+  ${GetParent} "$R5" $R5
   ${GetParent} "$INSTDIR" $R0
+  ${If} $R5 != $R0
+    IntOp $R1 ${MADE_PARENT} ~
+    IntOp $Made $Made & $R1
+  ${EndIf}
   ${IfNot} ${FileExists} "$R0\*.*"
     IntOp $Made $Made | ${MADE_PARENT}
   ${EndIf}
@@ -298,6 +324,135 @@ Function CheckDriver
 FunctionEnd
 
 ;--------------------------------------------------------------------------------------------
+; Called by MultiUser whenever the install mode is set: the folder that /D= named, else the
+; folder of the earlier installation in this mode, else MultiUser's default.
+Function FolderForMode
+  ${If} $Requested != ""
+    StrCpy $INSTDIR $Requested
+  ${Else}
+    ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" InstallLocation
+    ${If} $R0 != ""
+      StrCpy $INSTDIR $R0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; The folders of the earlier installations that the uninstall records name.
+Function FindEarlier
+  ReadRegStr $EarlierUser HKCU "${UNINSTALL_KEY}" InstallLocation
+  ReadRegStr $EarlierAll HKLM "${UNINSTALL_KEY}" InstallLocation
+  StrCpy $EarlierOther ""
+  !if ${BITS} == 64
+    SetRegView 32
+    ReadRegStr $EarlierOther HKLM "${UNINSTALL_KEY}" InstallLocation
+    SetRegView default
+  !else
+    ${If} ${RunningX64}  ; 64-bit Windows, where a 64-bit installer's record is in the other view
+      SetRegView 64
+      ReadRegStr $EarlierOther HKLM "${UNINSTALL_KEY}" InstallLocation
+      SetRegView default
+    ${EndIf}
+  !endif
+FunctionEnd
+
+; Why $INSTDIR cannot take the installation, in $R0, or empty when it can. $R1: 1 for a /D=
+; that NSIS did not take, whose form is checked here.
+Function CheckFolder
+  StrCpy $R0 ""
+  StrCpy $R2 $INSTDIR 2 1  ; "C:\..."
+  StrCpy $R3 $INSTDIR 2    ; "\\server\share\..."
+  ${If} ${FileExists} "$INSTDIR"
+  ${AndIfNot} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $R0 "$(FolderIsFile)"
+  ${ElseIf} $R1 == 1
+  ${AndIf} $R2 != ":\"
+  ${AndIf} $R3 != "\\"
+    StrCpy $R0 "$(FolderNotFull)"
+  ${ElseIf} $INSTDIR != $EarlierUser
+  ${AndIf} $INSTDIR != $EarlierAll
+  ${AndIf} $INSTDIR != $EarlierOther
+    ClearErrors
+    FindFirst $R2 $R3 "$INSTDIR\*.*"
+    ${DoUntil} ${Errors}
+      ${If} $R3 != "."
+      ${AndIf} $R3 != ".."
+        StrCpy $R0 "$(FolderNotEmpty)"
+        ${Break}
+      ${EndIf}
+      FindNext $R2 $R3
+    ${Loop}
+    FindClose $R2
+  ${EndIf}
+FunctionEnd
+
+; The directory page says that an earlier installation is replaced.
+Function DirectoryPre
+  StrCpy $DirectoryText "$(^DirText)"
+  StrCpy $R0 $EarlierUser
+  ${If} $R0 == ""
+    StrCpy $R0 $EarlierAll
+  ${EndIf}
+  ${If} $R0 == ""
+    StrCpy $R0 $EarlierOther
+  ${EndIf}
+  ${If} $R0 != ""
+    StrCpy $DirectoryText "$(ReplacesEarlier)"
+  ${EndIf}
+FunctionEnd
+
+Function DirectoryLeave
+  StrCpy $R1 0
+  Call CheckFolder
+  ${If} $R0 != ""
+    MessageBox MB_OK|MB_ICONSTOP "$R0"
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; TEXT to the user (and to /Log's file), then the installer ends with exit status 2.
+!macro Refuse TEXT
+  ${If} $Log != ""
+    FileWriteUTF16LE $Log "${TEXT}$\r$\n"
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONSTOP "${TEXT}" /SD IDOK
+  SetErrorLevel 2
+  Quit
+!macroend
+
+; Runs the uninstaller of each earlier installation, from a copy (so that it can delete itself
+; and its folder) and waiting for its end; nothing is installed when one stays.
+Function RemoveEarlier
+  InitPluginsDir
+  Call FindEarlier
+  StrCpy $R0 $EarlierUser
+  Call RemoveOne
+  StrCpy $R0 $EarlierAll
+  Call RemoveOne
+  StrCpy $R0 $EarlierOther
+  Call RemoveOne
+FunctionEnd
+
+; $R0: an earlier installation's folder, or empty. One whose uninstaller is gone (its folder
+; deleted by hand) is left: its record, where this installation's goes, is written over.
+Function RemoveOne
+  ${If} $R0 == ""
+  ${OrIfNot} ${FileExists} "$R0\uninstall.exe"
+    Return
+  ${EndIf}
+  CopyFiles /SILENT "$R0\uninstall.exe" "$PLUGINSDIR\uninstall-earlier.exe"
+  ExecWait '"$PLUGINSDIR\uninstall-earlier.exe" /S _?=$R0'
+  Delete "$PLUGINSDIR\uninstall-earlier.exe"
+  Call FindEarlier
+  ${If} $R0 == $EarlierUser
+  ${OrIf} $R0 == $EarlierAll
+  ${OrIf} $R0 == $EarlierOther
+    !insertmacro Refuse "$(EarlierStays)"
+  ${EndIf}
+  ${If} $R0 != $INSTDIR
+    !insertmacro Note "$(EarlierRemoved)"
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
   !if ${BITS} == 32
     ; On 64-bit Windows the 64-bit installer is the one to use; a silent run stops here.
@@ -308,12 +463,26 @@ Function .onInit
       install_32_bit:
     ${EndIf}
   !endif
-  ; /D=FOLDER sets $INSTDIR before this function; MultiUser would put its default over it.
-  StrCpy $R9 $INSTDIR
-  !insertmacro MULTIUSER_INIT
-  ${If} $R9 != ""
-    StrCpy $INSTDIR $R9
+  ; /D=FOLDER sets $INSTDIR before this function, unless NSIS finds no folder it could make in
+  ; it (a file, no drive) or it is in quotes: then it is taken as given, to be checked here, not
+  ; replaced by a default.
+  StrCpy $Requested $INSTDIR
+  StrCpy $R8 0
+  ${If} $Requested == ""
+    System::Call 'kernel32::GetCommandLineW() t .R0'
+    ClearErrors
+    ${WordFindS} "$R0" " /D=" "E-1}" $R1
+    ${If} ${Errors}
+      ClearErrors
+      ${WordFindS} "$R0" ' "/D=' "E-1}" $R1
+      StrCpy $R1 $R1 -1  ; the closing quote
+    ${EndIf}
+    ${IfNot} ${Errors}
+      StrCpy $Requested $R1
+      StrCpy $R8 1
+    ${EndIf}
   ${EndIf}
+  !insertmacro MULTIUSER_INIT
 
   ${GetParameters} $R0
   ClearErrors
@@ -329,6 +498,26 @@ Function .onInit
       StrCpy $Log ""
     ${Else}
       FileWriteWord $Log 0xFEFF
+    ${EndIf}
+  ${EndIf}
+
+  ; An installation for all users can be replaced only with the rights to remove it.
+  Call FindEarlier
+  ${If} $MultiUser.Privileges != Admin
+  ${AndIf} $MultiUser.Privileges != Power
+    ${If} $EarlierAll != ""
+      StrCpy $R0 $EarlierAll
+      !insertmacro Refuse "$(AllUsersInstalled)"
+    ${ElseIf} $EarlierOther != ""
+      StrCpy $R0 $EarlierOther
+      !insertmacro Refuse "$(AllUsersInstalled)"
+    ${EndIf}
+  ${EndIf}
+  ${If} ${Silent}
+    StrCpy $R1 $R8
+    Call CheckFolder
+    ${If} $R0 != ""
+      !insertmacro Refuse "$R0"
     ${EndIf}
   ${EndIf}
 FunctionEnd

@@ -1,7 +1,9 @@
 """The 64-bit installer under 64-bit Wine, in a prefix of the test's own: silent installs for all
 users and for the current user, what each puts in place (files, the Start-menu entry, the
 registry, PATH), the installed programs working beside the stand-in ftd2xx.dll, the driver
-notice (from /Log's file), and the silent uninstall leaving the prefix as it was; then the
+notice (from /Log's file), and the silent uninstall leaving the prefix as it was; a second
+install replacing the first (in its folder, in another, for the current user over all users),
+the folders it refuses (one holding the user's files, a file, one without its drive); then the
 pages, in Russian, stepped through and saved as pictures.
 
 Environment: ZAGRUZCHIK_INSTALLER, ZAGRUZCHIK_EXE and ZAGRUZCHIK_SEND_EXE (the exes it must
@@ -38,6 +40,10 @@ LONG_PATH = ";".join([r"%USERPROFILE%\bin"] + [rf"C:\Инструменты\на
 UNINSTALLER_COPY = re.compile(r"^users/[^/]+/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\class\\.*"
                            r"|hklm\\software\\microsoft\\windows nt\\currentversion\\networkcards"
+                           # the HID device that Wine makes for itself (vendor 845E), at times only
+                           # after the first snapshot
+                           r"|hklm\\system\\currentcontrolset\\control\\deviceclasses\\[^\\]+\\##\?#hid#vid_845e&.*"
+                           r"|hklm\\system\\currentcontrolset\\enum\\hid\\vid_845e&.*"
                            r"|hkcu\\software\\classes)$")
 
 
@@ -206,9 +212,11 @@ class Installer(unittest.TestCase):
     def windows(self, path):
         return "Z:" + path.replace("/", "\\")
 
-    def install(self, *args, env=None):
-        status, _, err = self.prefix.run([self.installer] + list(args) + ["/Log=" + self.windows(self.log)], env)
-        self.assertEqual(status, 0, err)
+    def install(self, *args, env=None, status=0):
+        """Runs the installer to its end with /Log: the log, once its exit status is STATUS."""
+        # /D=, read by NSIS itself, only as the last.
+        got, _, err = self.prefix.run([self.installer, "/Log=" + self.windows(self.log)] + list(args), env)
+        self.assertEqual(got, status, err + read_log(self.log))
         return read_log(self.log)
 
     def uninstall(self, registry, root):
@@ -245,7 +253,11 @@ class Installer(unittest.TestCase):
         self.assertEqual(sha256(os.path.join(host, "Zagruzchik.exe")), sha256(os.environ["ZAGRUZCHIK_EXE"]))
         self.assertEqual(sha256(os.path.join(host, "zagruzchik-send.exe")), sha256(os.environ["ZAGRUZCHIK_SEND_EXE"]))
         with open(self.prefix.host(shortcut), "rb") as f:
-            self.assertIn((folder + "\\Zagruzchik.exe").encode("ascii"), f.read())  # the link's target
+            link = f.read()
+        # The link's target: in UTF-16 its folder (the working folder) and its name (the ID list's
+        # last item); the whole path is there only in the ANSI code page.
+        self.assertIn(folder.encode("utf-16-le") + b"\0\0", link)
+        self.assertIn("Zagruzchik.exe".encode("utf-16-le"), link)
 
         record = {name: decode(raw) for name, raw in registry[root + "\\" + UNINSTALL_KEY.lower()].items()}
         size_kib = sum(os.path.getsize(os.path.join(host, name)) for name in PROGRAMS) // 1024
@@ -335,8 +347,7 @@ class Installer(unittest.TestCase):
         self.assertLeftAsBefore(self.prefix.snapshot(), before)
 
     def test_for_the_current_user(self):
-        user = next(name for name in os.listdir(os.path.join(self.prefix.drive_c, "users")) if name != "Public")
-        folder = rf"C:\users\{user}\AppData\Local\Programs\Zagruzchik"
+        folder = self.user_folder(r"AppData\Local\Programs\Zagruzchik")
         log = self.install("/S", "/CurrentUser", "/AddToPath")
         self.assertIn(f"is installed for the current user in {folder}.", log)
         self.assertIn("The FTDI driver is missing: ftd2xx.dll (64-bit) is not where Windows looks for it", log)
@@ -365,6 +376,83 @@ class Installer(unittest.TestCase):
         registry[r"hkcu\environment"] = self.before[1][r"hkcu\environment"]
         self.assertLeftAsBefore((files, registry))
         self.prefix.set_user_path(LONG_PATH)
+
+    def user_folder(self, below):
+        """C:\\users\\USER\\BELOW."""
+        user = next(name for name in os.listdir(os.path.join(self.prefix.drive_c, "users")) if name != "Public")
+        return rf"C:\users\{user}\{below}"
+
+    def assertReplaced(self, folder, shortcut=None):
+        """Installed for the current user into another folder, with the PATH entry, over the
+        installation in FOLDER: that one is taken away (its files, its SHORTCUT where the new
+        one's is another, its record and PATH entry), so that one installation stays, whose
+        uninstall leaves the prefix as it was."""
+        other = self.user_folder(r"Другая папка\Zagruzchik")
+        log = self.install("/S", "/CurrentUser", "/AddToPath", "/D=" + other)
+        after = self.prefix.snapshot()
+        self.assertFalse(os.path.exists(self.prefix.host(folder)), folder)
+        if shortcut:
+            self.assertFalse(os.path.exists(self.prefix.host(shortcut)), shortcut)
+        self.assertIn(f"The earlier installation in {folder} is removed.", log)
+        self.assertIn(f"is installed for the current user in {other}.", log)
+        self.assertNotIn("hklm\\" + UNINSTALL_KEY.lower(), after[1])
+        self.assertInstalled(after, "hkcu", other, self.user_folder(
+            r"AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Загрузчик.lnk"))
+        self.assertEqual(decode(after[1][r"hkcu\environment"]["path"]), LONG_PATH + ";" + other)
+        machine = "hklm\\" + MACHINE_ENVIRONMENT.lower()
+        self.assertEqual(after[1][machine]["path"], self.before[1][machine]["path"])
+        self.uninstall(after[1], "hkcu")
+        self.assertLeftAsBefore(self.prefix.snapshot())
+
+    def test_installed_again_for_the_current_user(self):
+        """Again into its folder, which holds a file the user put beside the programs: installed
+        over it, the file kept, one PATH entry; then into another folder: the first goes."""
+        folder = self.user_folder(r"AppData\Local\Programs\Zagruzchik")
+        self.install("/S", "/CurrentUser", "/AddToPath")
+        driver = self.prefix.host(folder + "\\ftd2xx.dll")
+        shutil.copy(os.environ["STANDIN_DLL"], driver)
+        log = self.install("/S", "/CurrentUser", "/AddToPath")
+        self.assertIn(f"is installed for the current user in {folder}.", log)
+        self.assertIn(rf"The FTDI driver is there: Загрузчик will use the ftd2xx.dll (64-bit) in {folder}.", log)
+        self.assertEqual(sha256(driver), sha256(os.environ["STANDIN_DLL"]))
+        _, registry = self.prefix.snapshot()
+        self.assertEqual(decode(registry[r"hkcu\environment"]["path"]), LONG_PATH + ";" + folder)
+        os.remove(driver)
+        self.assertReplaced(folder)
+
+    def test_for_the_current_user_over_all_users(self):
+        folder = r"C:\Program Files\Zagruzchik"
+        self.install("/S", "/AllUsers", "/AddToPath")
+        self.assertReplaced(folder, r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Загрузчик.lnk")
+
+    def test_folders_it_refuses(self):
+        """A folder that holds a file of the user's, that file named as the folder, and a folder
+        without its drive: refused with the reason and exit status 2, nothing installed; the subfolder that the reason
+        proposes takes the installation, and its uninstall leaves the user's folder and file."""
+        mine = r"C:\Документы"  # no space: /D= goes to NSIS unquoted
+        readme = self.prefix.host(mine + "\\README.txt")
+        os.mkdir(self.prefix.host(mine))
+        self.addCleanup(shutil.rmtree, self.prefix.host(mine))
+        with open(readme, "w", encoding="utf-8") as f:
+            f.write("Мой список дел\n")
+        before = self.prefix.snapshot()
+        cases = [
+            (mine, f"{mine} already holds files that this installer did not put there, and installing there "
+                   f"could overwrite them. Choose a new or empty folder, for instance {mine}\\Zagruzchik."),
+            (mine + "\\README.txt", f"{mine}\\README.txt is a file, not a folder. Choose a new or empty folder."),
+            (r"Программы\Zagruzchik", r"Программы\Zagruzchik is not the whole name of a folder, with its drive"),
+        ]
+        for folder, reason in cases:
+            with self.subTest(folder=folder):
+                self.assertIn(reason, self.install("/S", "/CurrentUser", "/D=" + folder, status=2))
+                self.assertLeftAsBefore(self.prefix.snapshot(), before)
+        log = self.install("/S", "/CurrentUser", "/D=" + mine + "\\Zagruzchik")
+        self.assertIn(f"is installed for the current user in {mine}\\Zagruzchik.", log)
+        after = self.prefix.snapshot()
+        self.uninstall(after[1], "hkcu")
+        self.assertLeftAsBefore(self.prefix.snapshot(), before)
+        with open(readme, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "Мой список дел\n")
 
     def test_path_entry_takes_away_what_it_added(self):
         """The installer's PATH editor on the user's PATH, beyond what the installs above show."""
