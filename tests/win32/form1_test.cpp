@@ -701,24 +701,26 @@ TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
   const std::wstring folder = dir_.path().wstring();
   const struct {
     std::wstring file;     // after the folder
+    std::wstring shown;    // the name as the texts give it
     std::wstring problem;  // what the status area says of it after the name
     std::wstring box;      // what Transmit's box says; none for a folder, which is no choice
   } cases[] = {
-      {L"missing.mp3", L" cannot be sent: the file was not found", L"File not found."},
-      {L"none\\a.mp3", L" cannot be sent: its folder was not found", L"Invalid filename."},
-      {L"a\u202Eb.mp3", L" contains no .mp3 files", L""},
-      {L"a\u009Bb.mp3", L" contains no .mp3 files", L""},
+      {L"missing.mp3", L"missing.mp3", L" cannot be sent: the file was not found", L"File not found."},
+      {L"none\\a.mp3", L"none\\a.mp3", L" cannot be sent: its folder was not found", L"Invalid filename."},
+      {L"a\u202Eb.mp3", L"a\\u202eb.mp3", L" contains no .mp3 files", L""},
+      {L"a\u009Bb.mp3", L"a\\u009bb.mp3", L" contains no .mp3 files", L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.file));
     Program program(app_, Env(), L"\"" + folder + L"\\" + c.file + L"\"");
     ASSERT_TRUE(program.Form());
     const std::wstring status = Text(program.Control(IDC_STATUS));
-    // The path, too long for the area's rows, loses its middle; the words after it stay, and
-    // nothing of the name is shown raw.
+    // The line as the texts give it, or, too long for the area's rows, with the path's middle
+    // left out; the words after the path stay, and nothing of the name is shown raw.
     const std::wstring line = status.substr(0, status.find(L"\r\n"));
-    EXPECT_TRUE(line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
-                line.ends_with(L"\"" + c.problem))
+    const std::wstring whole = L"\"" + folder + L"\\" + c.shown + L"\"" + c.problem;
+    EXPECT_TRUE(line == whole || (line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
+                                  line.ends_with(L"\"" + c.problem)))
         << Narrow(status);
     EXPECT_EQ(status.find_first_of(L"\u202E\u009B"), std::wstring::npos) << Narrow(status);
     if (c.box.empty()) continue;
