@@ -28,7 +28,7 @@ void PrintTo(const TransferFault& f, std::ostream* out) {
 namespace {
 
 namespace fake = ftd2xx_double;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
 using expected::kHeader;
 using expected::kTrailer;
@@ -476,7 +476,7 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
 TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
   const Bytes data = Choose(4 * kBlock);
   fake::on_write = [&](size_t index) {
-    if (index == 3) std::filesystem::resize_file(ChosenFilePath, 40000);
+    if (index == expected::kFirstDataWrite) std::filesystem::resize_file(ChosenFilePath, 40000);
   };
 
   EXPECT_EQ(Run(), TransferResult::FileChanged);
