@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "D2XXUnit.h"
 #include "core_state.h"
