@@ -76,6 +76,53 @@
     </message>
 </context>
 <context>
+    <name>Fault</name>
+    <message>
+        <source>Check the device and its cable, then send the file again.</source>
+        <translation>Check the device and its cable, then send the file again.</translation>
+    </message>
+    <message>
+        <source>all %1 bytes of the file reached the device, but only %2 of the %3 closing zero bytes did.</source>
+        <translation>all %1 bytes of the file reached the device, but only %2 of the %3 closing zero bytes did.</translation>
+    </message>
+    <message>
+        <source>The file was not sent completely:</source>
+        <translation>The file was not sent completely:</translation>
+    </message>
+    <message>
+        <source>The file was not sent completely (%1 of %2 bytes reached the device).</source>
+        <translation>The file was not sent completely (%1 of %2 bytes reached the device).</translation>
+    </message>
+    <message>
+        <source>The device stopped taking data in the closing zero bytes:</source>
+        <translation>The device stopped taking data in the closing zero bytes:</translation>
+    </message>
+    <message>
+        <source>The device stopped taking data after %1 of %2 bytes.</source>
+        <translation>The device stopped taking data after %1 of %2 bytes.</translation>
+    </message>
+    <message>
+        <source>The file is too large to send: it has %1 bytes, and the device takes at most %2 bytes (just under 2 GiB).</source>
+        <translation>The file is too large to send: it has %1 bytes, and the device takes at most %2 bytes (just under 2 GiB).</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being sent: it ended after %1 of the announced %2 bytes, so the device received an incomplete file. Send it again.</source>
+        <translation>The file changed while it was being sent: it ended after %1 of the announced %2 bytes, so the device received an incomplete file. Send it again.</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being sent: its size or time of modification is not what it was when the upload began, so the %1 bytes the device received may not match the file. Send it again.</source>
+        <translation>The file changed while it was being sent: its size or time of modification is not what it was when the upload began, so the %1 bytes the device received may not match the file. Send it again.</translation>
+    </message>
+    <message>
+        <source>The device received an incomplete file: %1 of %2 bytes, then the closing zero bytes</source>
+        <translation>The device received an incomplete file: %1 of %2 bytes, then the closing zero bytes</translation>
+    </message>
+    <message>
+        <source>The file was sent, but closing it afterwards failed: %1.</source>
+        <translation>The file was sent, but closing it afterwards failed: %1.</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>

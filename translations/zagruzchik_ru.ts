@@ -76,6 +76,53 @@
     </message>
 </context>
 <context>
+    <name>Fault</name>
+    <message>
+        <source>Check the device and its cable, then send the file again.</source>
+        <translation>Проверьте устройство и его кабель, затем отправьте файл снова.</translation>
+    </message>
+    <message>
+        <source>all %1 bytes of the file reached the device, but only %2 of the %3 closing zero bytes did.</source>
+        <translation>все %1 байт файла дошли до устройства, но из %3 завершающих нулевых байт дошли только %2.</translation>
+    </message>
+    <message>
+        <source>The file was not sent completely:</source>
+        <translation>Файл отправлен не полностью:</translation>
+    </message>
+    <message>
+        <source>The file was not sent completely (%1 of %2 bytes reached the device).</source>
+        <translation>Файл отправлен не полностью (до устройства дошло %1 из %2 байт).</translation>
+    </message>
+    <message>
+        <source>The device stopped taking data in the closing zero bytes:</source>
+        <translation>Устройство перестало принимать данные на завершающих нулевых байтах:</translation>
+    </message>
+    <message>
+        <source>The device stopped taking data after %1 of %2 bytes.</source>
+        <translation>Устройство перестало принимать данные после %1 из %2 байт.</translation>
+    </message>
+    <message>
+        <source>The file is too large to send: it has %1 bytes, and the device takes at most %2 bytes (just under 2 GiB).</source>
+        <translation>Файл слишком велик для отправки: в нём %1 байт, а устройство принимает не более %2 байт (чуть меньше 2 ГиБ).</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being sent: it ended after %1 of the announced %2 bytes, so the device received an incomplete file. Send it again.</source>
+        <translation>Файл изменился во время отправки: он закончился после %1 из объявленных %2 байт, поэтому устройство получило неполный файл. Отправьте его снова.</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being sent: its size or time of modification is not what it was when the upload began, so the %1 bytes the device received may not match the file. Send it again.</source>
+        <translation>Файл изменился во время отправки: его размер или время изменения уже не те, что были в начале передачи, поэтому %1 байт, полученные устройством, могут не совпадать с файлом. Отправьте его снова.</translation>
+    </message>
+    <message>
+        <source>The device received an incomplete file: %1 of %2 bytes, then the closing zero bytes</source>
+        <translation>Устройство получило неполный файл: %1 из %2 байт, затем завершающие нулевые байты</translation>
+    </message>
+    <message>
+        <source>The file was sent, but closing it afterwards failed: %1.</source>
+        <translation>Файл отправлен, но закрыть его после этого не удалось: %1.</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>

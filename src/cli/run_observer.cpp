@@ -1,5 +1,7 @@
 #include "run_observer.h"
 
+#include "fault_texts.h"
+
 RunObserver::RunObserver(RunReport& report, size_t file) : report_(report), file_(file) {}
 
 void RunObserver::Started(uint32_t length) {
@@ -15,7 +17,7 @@ void RunObserver::Progress(uint32_t sent) {
   report_.Progress(file_, sent);
 }
 
-void RunObserver::Warning(const std::string& text) { report_.Warning(file_, text); }
+void RunObserver::Warning(const TransferWarning& warning) { report_.Warning(file_, WarningText(warning)); }
 
 void RunObserver::Ended(const TransferEnd& end) {
   end_ = end;

@@ -17,7 +17,7 @@ class RunObserver : public TransferObserver {
 
   void Started(uint32_t length) override;
   void Progress(uint32_t sent) override;
-  void Warning(const std::string& text) override;
+  void Warning(const TransferWarning& warning) override;
   void Ended(const TransferEnd& end) override;
 
   const TransferEnd& end() const { return end_; }

@@ -6,6 +6,7 @@
 #include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "exit_status.h"
+#include "fault_texts.h"
 #include "file_layer.h"
 #include "file_target.h"
 #include "name_preview.h"
@@ -65,13 +66,15 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
 
   const TransferResult result = RunTransfer(observer, target, file, plan.names[index], active);
   const TransferEnd& end = observer.end();
-  if (end.fault) report.Error(index, end.fault->text, end.fault->status);
+  if (end.fault) report.Error(index, FaultText(*end.fault), end.fault->status);
   if (end.file_error) {
     const bool output = end.file_error->in_output;
     const std::string which = output ? (file_target->ToStandardOutput() ? "standard output" : *plan.output) : given;
     // With several files the report names the input.
     report.Error(index,
-                 FileErrorText(end.file_error->error, end.file_error->consequence, which, output,
+                 FileErrorText(end.file_error->error,
+                               end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "", which,
+                               output,
                                output || plan.files.size() == 1),
                  FT_OK);
   }
@@ -94,7 +97,9 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
   for (size_t i = 0; i < plan.files.size(); ++i) {
     std::string refusal;
     try {
-      refusal = FileRefusal(FullPath(PathFromUtf8(plan.files[i])));
+      if (const std::optional<TransferFault> too_large = FileRefusal(FullPath(PathFromUtf8(plan.files[i])))) {
+        refusal = FaultText(*too_large);
+      }
     } catch (const IoError& e) {
       refusal = FileErrorText(e, "", plan.files[i], false, plan.files.size() == 1);
     }

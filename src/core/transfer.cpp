@@ -46,51 +46,6 @@ void DeviceTarget::Close() {
 
 namespace {
 
-constexpr int64_t kLargestFile = 0x7FFFFFFF;
-const std::string kCheckTheDevice = " Check the device and its cable, then send the file again.";
-
-std::string IncompleteFileText(int64_t sent, int64_t length) {
-  return "The device received an incomplete file: " + std::to_string(sent) + " of " + std::to_string(length) +
-         " bytes, then the closing zero bytes";
-}
-
-std::string TooLargeText(int64_t length) {
-  return "The file is too large to send: it has " + std::to_string(length) + " bytes, and the device takes at most " +
-         std::to_string(kLargestFile) + " bytes (just under 2 GiB).";
-}
-
-// Where a fault of the device met the stream: sent of length data bytes had reached it,
-// and in the trailer trailer_done of its bytes (nothing while the header or the data went out).
-struct FaultPoint {
-  int64_t sent;
-  int64_t length;
-  std::optional<uint32_t> trailer_done;
-  // All the data went out: only the closing zero bytes are missing.
-  bool InTrailerAfterAllData() const { return trailer_done && sent == length; }
-  // For a fault in the trailer after all the data.
-  std::string TrailerText() const {
-    return "all " + std::to_string(sent) + " bytes of the file reached the device, but only " +
-           std::to_string(*trailer_done) + " of the " + std::to_string(upload_stream::kTrailerSize) +
-           " closing zero bytes did.";
-  }
-};
-
-std::string WriteFailureText(FT_STATUS status, const FaultPoint& at) {
-  const std::string what = at.InTrailerAfterAllData() ? "The file was not sent completely: " + at.TrailerText()
-                                                      : "The file was not sent completely (" + std::to_string(at.sent) +
-                                                            " of " + std::to_string(at.length) +
-                                                            " bytes reached the device).";
-  return "FT_Write" + D2XXUnit::DriverStatusText(status) + "\n" + what + kCheckTheDevice;
-}
-
-std::string StallText(const FaultPoint& at) {
-  const std::string what = at.InTrailerAfterAllData()
-                               ? "The device stopped taking data in the closing zero bytes: " + at.TrailerText()
-                               : "The device stopped taking data after " + std::to_string(at.sent) + " of " +
-                                     std::to_string(at.length) + " bytes.";
-  return what + kCheckTheDevice;
-}
-
 class Transfer {
  public:
   Transfer(TransferObserver& observer, UploadTarget& target, const std::atomic<bool>& active, const TransferClock& now)
@@ -104,7 +59,7 @@ class Transfer {
       // A file error before the stream, or the target's file failing at any point.
       Abandon();
       end.result = TransferResult::FileFailed;
-      end.file_error = TransferFileError{error, target_failed_, ""};
+      end.file_error = TransferFileError{error, target_failed_, std::nullopt};
     } catch (...) {
       Abandon();
       throw;
@@ -112,7 +67,7 @@ class Transfer {
     // A read error reads as the end of the file: it is said once everything is closed.
     if (read_error_ && !end.file_error) {
       end.result = TransferResult::FileFailed;
-      end.file_error = TransferFileError{*read_error_, false, cut_consequence_};
+      end.file_error = TransferFileError{*read_error_, false, cut_};
     }
     end.fault = fault_;
     return end;
@@ -125,7 +80,7 @@ class Transfer {
     length_ = stamp_.size;
     if (length_ > kLargestFile) {
       Abandon();
-      fault_ = TransferFault{TooLargeText(length_), FT_OK};
+      fault_ = TransferFault{FaultKind::TooLarge, 0, length_, std::nullopt, FT_OK};
       return TransferResult::FileTooLarge;
     }
     if (!AtTarget([this] { return target_.Open(); })) {
@@ -155,15 +110,17 @@ class Transfer {
   uint32_t Send(uint32_t count, int64_t sent_before, bool trailer = false) {
     uint32_t done = 0;
     auto last_progress = now_();
-    const auto fault_point = [&] {
-      return FaultPoint{Sent(sent_before, done), length_, trailer ? std::optional<uint32_t>(done) : std::nullopt};
+    // Where the fault met the stream, and in the trailer how many of its bytes went out.
+    const auto fault_at = [&](FaultKind kind, FT_STATUS status) {
+      return TransferFault{kind, Sent(sent_before, done), length_,
+                           trailer ? std::optional<uint32_t>(done) : std::nullopt, status};
     };
     do {  // once at least: an empty file's one data write has nothing to send
       const auto [written, status] = AtTarget([&] { return target_.Write(OutBuffer.get() + done, count - done); });
       const uint32_t taken = std::min(written, count - done);
       done += taken;
       if (status != FT_OK) {
-        Fail(TransferResult::WriteFailed, WriteFailureText(status, fault_point()), status);
+        Fail(TransferResult::WriteFailed, fault_at(FaultKind::WriteFailed, status));
         break;
       }
       if (done == count) break;
@@ -172,7 +129,7 @@ class Transfer {
       const bool stopped = !active_ && taken == 0;
       if (stopped && !trailer) break;
       if (stopped || time - last_progress >= kStallLimit) {
-        Fail(TransferResult::DeviceStalled, StallText(fault_point()), FT_OK);
+        Fail(TransferResult::DeviceStalled, fault_at(FaultKind::Stalled, FT_OK));
         break;
       }
     } while (done < count);
@@ -182,11 +139,11 @@ class Transfer {
   // The data bytes that reached the device.
   int64_t Sent(int64_t sent_before, uint32_t done) const { return sent_before + (data_started_ ? done : 0); }
 
-  void Fail(TransferResult result, const std::string& text, FT_STATUS status) {
+  void Fail(TransferResult result, const TransferFault& fault) {
     failed_ = result;
     CloseTarget();
     Abandon();
-    fault_ = TransferFault{text, status};
+    fault_ = fault;
   }
 
   // Preamble, name field and size field; false when a stop cut one of them short.
@@ -259,25 +216,16 @@ class Transfer {
     // The device's failure is said; a read error before it is still said.
     if (failed_) return *failed_;
 
-    const std::string close_warning = CloseFileAfterStream();
+    const std::optional<IoError> close_error = CloseFileAfterStream();
     CloseTarget();
     if (read_error_) {
-      cut_consequence_ = IncompleteFileText(sent, length_);
+      cut_ = IncompleteFile{sent, length_};
       return TransferResult::FileFailed;
     }
-    if (!close_warning.empty()) observer_.Warning(close_warning);
+    if (close_error) observer_.Warning(TransferWarning{*close_error});
 
-    if (file_shrank) {
-      fault_ = TransferFault{"The file changed while it was being sent: it ended after " + std::to_string(sent) +
-                                 " of the announced " + std::to_string(length_) +
-                                 " bytes, so the device received an incomplete file. Send it again.",
-                             FT_OK};
-      return TransferResult::FileChanged;
-    }
-    if (file_changed) {
-      fault_ = TransferFault{"The file changed while it was being sent: its size or time of modification is not "
-                             "what it was when the upload began, so the " + std::to_string(sent) +
-                                 " bytes the device received may not match the file. Send it again.",
+    if (file_shrank || file_changed) {
+      fault_ = TransferFault{file_shrank ? FaultKind::FileShrank : FaultKind::FileChanged, sent, length_, std::nullopt,
                              FT_OK};
       return TransferResult::FileChanged;
     }
@@ -285,16 +233,16 @@ class Transfer {
   }
 
   // The stream is complete: a failing close of the input loses nothing. Returns the
-  // warning to give once the device is closed too, or "".
-  std::string CloseFileAfterStream() {
-    std::string warning;
+  // error to warn of once the device is closed too.
+  std::optional<IoError> CloseFileAfterStream() {
+    std::optional<IoError> failure;
     try {
       file_->Close();
     } catch (const IoError& error) {
-      warning = "The file was sent, but closing it afterwards failed: " + std::string(error.what()) + ".";
+      failure.emplace(error);
     }
     file_.reset();
-    return warning;
+    return failure;
   }
 
   // Closes what is still open, quietly.
@@ -322,17 +270,13 @@ class Transfer {
   // A read error, said once everything is closed; with what the device received when the
   // closing zero bytes went out after it.
   std::optional<IoError> read_error_;
-  std::string cut_consequence_;
+  std::optional<IncompleteFile> cut_;
   bool data_started_ = false;
   bool target_open_ = false;
   bool target_failed_ = false;
 };
 
 }  // namespace
-
-std::string TransferFileError::Text() const {
-  return std::string(error.what()) + (consequence.empty() ? "" : ".\n" + consequence);
-}
 
 TransferResult RunTransfer(TransferObserver& observer, UploadTarget& target, const std::filesystem::path& file,
                            const std::u16string& name, const std::atomic<bool>& transfer_active,
@@ -343,9 +287,10 @@ TransferResult RunTransfer(TransferObserver& observer, UploadTarget& target, con
   return end.result;
 }
 
-std::string FileRefusal(const std::filesystem::path& file) {
+std::optional<TransferFault> FileRefusal(const std::filesystem::path& file) {
   InputFile input(file);
   const int64_t length = input.Stamp().size;
   input.Close();
-  return length > kLargestFile ? TooLargeText(length) : "";
+  if (length <= kLargestFile) return std::nullopt;
+  return TransferFault{FaultKind::TooLarge, 0, length, std::nullopt, FT_OK};
 }

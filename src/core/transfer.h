@@ -20,6 +20,8 @@ inline constexpr uint32_t kLineBaudRate = 921600;
 inline constexpr uint32_t kStreamWriteTimeoutMs = 500;
 // A write that gets no byte out for this long is a device fault.
 inline constexpr std::chrono::milliseconds kStallLimit{5000};
+// The largest file the size field can announce.
+inline constexpr int64_t kLargestFile = 0x7FFFFFFF;
 
 struct WriteResult {
   uint32_t written = 0;
@@ -79,24 +81,46 @@ enum class TransferResult {
                       // read or written; everything was closed
 };
 
-// What the transfer says of a fault that is not a file error: the device box's text, and
-// the driver's status it is about (a failed write's), or FT_OK (a stall, a file too large
-// or changed).
+enum class FaultKind {
+  WriteFailed,  // a write failed with status
+  Stalled,      // the device took no byte for kStallLimit (or, after a stop, for a time-out)
+  TooLarge,     // the file has length bytes, more than kLargestFile; nothing was opened
+  FileShrank,   // the file ended after sent of the announced length bytes; trailer sent
+  FileChanged,  // the file's size or time of modification changed while it was sent; trailer sent
+};
+
+// A fault that is not a file error, as data: the texts render it (src/text).
 struct TransferFault {
-  std::string text;
-  FT_STATUS status = FT_OK;
+  FaultKind kind = FaultKind::WriteFailed;
+  int64_t sent = 0;    // data bytes that reached the device
+  int64_t length = 0;  // the announced length (TooLarge: the file's size)
+  // A fault of the device in the closing zero bytes: how many of them went out.
+  std::optional<uint32_t> trailer_sent;
+  FT_STATUS status = FT_OK;  // the failed write's
+  // All the data reached the device: only closing zero bytes are missing.
+  bool InTrailerAfterAllData() const { return trailer_sent && sent == length; }
+  bool operator==(const TransferFault&) const = default;
+};
+
+// The stream a file error cut short: sent of length data bytes, then the closing zero bytes.
+struct IncompleteFile {
+  int64_t sent = 0;
+  int64_t length = 0;
+  bool operator==(const IncompleteFile&) const = default;
 };
 
 // The file error that ended a transfer.
 struct TransferFileError {
   IoError error;
   bool in_output = false;  // the target's file (--output's), not the file being sent
-  // Once the stream had begun and its closing zero bytes went out, what the device got:
-  // "The device received an incomplete file: 40000 of 100000 bytes, then the closing zero
-  // bytes"; else "".
-  std::string consequence;
-  // The error's text, a full stop and the consequence on a line of its own when there is one.
-  std::string Text() const;
+  // Once the stream had begun and its closing zero bytes went out, what the device got.
+  std::optional<IncompleteFile> incomplete;
+};
+
+// A problem that did not keep the file from being sent: closing the file after the whole
+// stream went out failed.
+struct TransferWarning {
+  IoError close_error;
 };
 
 // How a transfer ended: the one report of what went wrong besides the device link's own
@@ -117,7 +141,7 @@ class TransferObserver {
   // sent data bytes have reached the target; after every block.
   virtual void Progress(uint32_t sent) = 0;
   // A problem that did not keep the file from being sent.
-  virtual void Warning(const std::string& text) = 0;
+  virtual void Warning(const TransferWarning& warning) = 0;
   // The transfer has ended, with the file and the target closed.
   virtual void Ended(const TransferEnd& end) = 0;
 };
@@ -138,5 +162,5 @@ TransferResult RunTransfer(TransferObserver& observer, UploadTarget& target, con
 // What the transfer checks of a file before it opens the target, for a caller that checks
 // its files before anything else: the file opens as the transfer opens it (a regular file,
 // without blocking) and is short enough to send. Nothing is read. Throws IoError for a
-// file error; returns the refusal of a file too large (the transfer's text), or "".
-std::string FileRefusal(const std::filesystem::path& file);
+// file error; returns the refusal of a file too large (the transfer's fault), or nothing.
+std::optional<TransferFault> FileRefusal(const std::filesystem::path& file);

@@ -8,6 +8,7 @@
 
 #include "D2XXUnit.h"
 #include "chosen_file.h"
+#include "fault_texts.h"
 #include "folder_files.h"
 #include "name_preview.h"
 #include "status_area_texts.h"
@@ -36,8 +37,9 @@ std::vector<Refused> RefusedOf(const std::vector<std::filesystem::path>& files) 
   std::vector<Refused> refused;
   for (size_t i = 0; i < files.size(); ++i) {
     try {
-      const std::string too_large = FileRefusal(files[i]);
-      if (!too_large.empty()) refused.push_back({i, std::nullopt, too_large});
+      if (const std::optional<TransferFault> too_large = FileRefusal(files[i])) {
+        refused.push_back({i, std::nullopt, FaultText(*too_large)});
+      }
     } catch (const IoError& error) {
       refused.push_back({i, error, ""});
     }
@@ -66,8 +68,8 @@ class FormBehaviour::WorkerReports : public TransferObserver {
       form.status_area_.Progress(sent);
     });
   }
-  void Warning(const std::string& text) override {
-    Post([text](FormBehaviour& form) { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
+  void Warning(const TransferWarning& warning) override {
+    Post([text = WarningText(warning)](FormBehaviour& form) { form.QueueBox([&form, text] { form.view_.ShowWarning(text); }); });
   }
   void Ended(const TransferEnd& end) override {
     Post([end, index = index_](FormBehaviour& form) { form.FileEnded(index, end, ""); });
@@ -286,9 +288,9 @@ void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::s
     status_area_.TransferEnded(end.result, file);
   }
   if (end.fault) {
-    QueueBox([this, fault = *end.fault] { view_.ShowDeviceErrorBox(fault.text, fault.status); });
+    QueueBox([this, text = FaultText(*end.fault), status = end.fault->status] { view_.ShowDeviceErrorBox(text, status); });
   }
-  const std::string box = end.file_error ? end.file_error->Text() : error;
+  const std::string box = end.file_error ? FileErrorBoxText(*end.file_error) : error;
   if (!box.empty()) QueueBox([this, box] { view_.ShowDefaultErrorBox(box); });
 }
 

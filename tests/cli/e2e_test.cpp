@@ -16,15 +16,14 @@
 #include "expected_stream.h"
 #include "file_contents.h"
 #include "temp_dir.h"
+#include "text_search.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
 using expected::kHeader;
 using expected::kTrailer;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // One run of the program with the chip set up by the environment; standard output and
 // standard error go to files.

@@ -27,10 +27,9 @@
 namespace {
 
 namespace fake = ftd2xx_double;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
-// FT_Write's index of the first data block: the preamble, the name and the size come first.
-constexpr size_t kFirstDataWrite = 3;
+using expected::kFirstDataWrite;
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "D2XXUnit.h"
 #include "core_state.h"
@@ -19,10 +21,16 @@
 #include "failing_calls.h"
 #endif
 
+// A fault as a failing assertion shows it.
+void PrintTo(const TransferFault& f, std::ostream* out) {
+  *out << "{kind " << static_cast<int>(f.kind) << ", " << f.sent << " of " << f.length << ", trailer "
+       << (f.trailer_sent ? std::to_string(*f.trailer_sent) : "-") << ", status " << f.status << "}";
+}
+
 namespace {
 
 namespace fake = ftd2xx_double;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
 using expected::kHeader;
 using expected::kTrailer;
@@ -45,7 +53,7 @@ class FakeWindow : public TransferObserver {
     ++event_passes;
     if (on_events) on_events(event_passes);
   }
-  void Warning(const std::string& text) override { warnings.push_back(text); }
+  void Warning(const TransferWarning& warning) override { warnings.push_back(warning.close_error.what()); }
   void Ended(const TransferEnd& ended) override {
     end = ended;
     SetButtonsState(ButtonsState::Idle);
@@ -77,17 +85,18 @@ class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetCoreState(&boxes);
+    faults.clear();
     TransferActive = true;  // as Transmit sets it
     ChosenFilePath.clear();
   }
   void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
 
-  // As Transmit runs it: the buttons Transferring for a name, the transfer's faults shown in
-  // boxes as the device link's are.
+  // As Transmit runs it: the buttons Transferring for a name; the transfer's faults kept
+  // beside the device link's boxes.
   TransferResult Run(UploadTarget& target, const TransferClock& now = std::chrono::steady_clock::now) {
     if (!window.name.empty()) window.SetButtonsState(ButtonsState::Transferring);
     const TransferResult result = RunTransfer(window, target, ChosenFilePath, window.name, TransferActive, now);
-    if (window.end.fault) boxes.push_back(window.end.fault->text);
+    if (window.end.fault) faults.push_back(*window.end.fault);
     return result;
   }
   TransferResult Run() {
@@ -122,6 +131,7 @@ class TransferTest : public ::testing::Test {
   TempDir dir;
   FakeWindow window;
   std::vector<std::string> boxes;
+  std::vector<TransferFault> faults;
   // What the window's Transmit hands the transfer.
   inline static std::atomic<bool> TransferActive{false};
   std::filesystem::path ChosenFilePath;
@@ -262,19 +272,12 @@ TEST_F(TransferTest, FailedWriteCutsTheStreamAndSaysSo) {
   struct Case {
     size_t write;  // 0 preamble, 1 name, 2 size, 3.. data blocks, last trailer
     fake::WriteScript script;
-    const char* box;
+    TransferFault fault;
   };
   const Case cases[] = {
-      {0, {FT_IO_ERROR, 0},
-       "FT_Write - General IO Error...\nThe file was not sent completely (0 of 100000 bytes reached the device). "
-       "Check the device and its cable, then send the file again."},
-      {4, {FT_IO_ERROR, 4096},
-       "FT_Write - General IO Error...\nThe file was not sent completely (36864 of 100000 bytes reached the "
-       "device). Check the device and its cable, then send the file again."},
-      {7, {FT_FAILED_TO_WRITE_DEVICE, 0},
-       "FT_Write - Failed To Write Device (status 10)...\nThe file was not sent completely: all 100000 bytes of the "
-       "file reached the device, but only 0 of the 16384 closing zero bytes did. Check the device and its cable, "
-       "then send the file again."},
+      {0, {FT_IO_ERROR, 0}, {FaultKind::WriteFailed, 0, 100000, std::nullopt, FT_IO_ERROR}},
+      {4, {FT_IO_ERROR, 4096}, {FaultKind::WriteFailed, 36864, 100000, std::nullopt, FT_IO_ERROR}},
+      {7, {FT_FAILED_TO_WRITE_DEVICE, 0}, {FaultKind::WriteFailed, 100000, 100000, 0u, FT_FAILED_TO_WRITE_DEVICE}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.write);
@@ -286,7 +289,8 @@ TEST_F(TransferTest, FailedWriteCutsTheStreamAndSaysSo) {
     EXPECT_EQ(Run(), TransferResult::WriteFailed);
 
     EXPECT_EQ(fake::write_sizes.size(), c.write + 1);  // nothing after the failed write
-    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(faults, std::vector<TransferFault>{c.fault});
     ExpectClosedAndIdle();
     const auto names = fake::CallNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "FT_Close"), 1);
@@ -326,8 +330,8 @@ TEST_F(StallTest, NoByteForFiveSecondsIsAFaultAndNothingMoreIsWritten) {
   EXPECT_EQ(RunWithClock(), TransferResult::DeviceStalled);
   EXPECT_EQ(fake::write_sizes.size(), 4 + kTimeOutsToStall);
   EXPECT_EQ(fake::written, Head(expected::Stream("track01 ", data), kHeader + kBlock));
-  EXPECT_EQ(boxes, std::vector<std::string>{"The device stopped taking data after 32768 of 100000 bytes. Check the "
-                                            "device and its cable, then send the file again."});
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(faults, (std::vector<TransferFault>{{FaultKind::Stalled, 32768, 100000, std::nullopt, FT_OK}}));
   ExpectClosedAndIdle();
   EXPECT_EQ(fake::calls[3].args, (std::vector<uint64_t>{0, kStreamWriteTimeoutMs}));  // the stream's time-outs
 }
@@ -365,7 +369,7 @@ TEST_F(StallTest, StopDuringAStallEndsTheDataAndStillTriesTheTrailer) {
       EXPECT_EQ(result, TransferResult::DeviceStalled);
       EXPECT_EQ(fake::written, head);
       EXPECT_EQ(fake::write_sizes.size(), 7u);
-      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(faults.size(), 1u);
     }
     ExpectClosedAndIdle();
   }
@@ -382,32 +386,28 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
     size_t data_sent;     // data bytes captured
     size_t trailer_sent;  // closing zero bytes captured after them
     std::optional<TransferResult> result;  // nothing: a file error is thrown
-    std::string text;                      // the box, or the file error's text
+    std::optional<TransferFault> fault;
+    std::optional<IncompleteFile> incomplete;  // the file error's
   };
   static constexpr size_t kTrailerWrite = 7;  // preamble, name, size, four blocks of 100000 bytes
-  const std::string cut = "I/O error 5 (Input/output error).\nThe device received an incomplete file: ";
   const Case cases[] = {
 #ifdef ZAGRUZCHIK_FAILING_CALLS
-      {"read error at byte 0", 0, [] {}, 0, 16384, std::nullopt, cut + "0 of 100000 bytes, then the closing zero bytes"},
-      {"read error inside a block", 40000, [] {}, 40000, 16384, std::nullopt,
-       cut + "40000 of 100000 bytes, then the closing zero bytes"},
-      {"read error at a block boundary", 2 * kBlock, [] {}, 2 * kBlock, 16384, std::nullopt,
-       cut + "65536 of 100000 bytes, then the closing zero bytes"},
+      {"read error at byte 0", 0, [] {}, 0, 16384, std::nullopt, std::nullopt, IncompleteFile{0, 100000}},
+      {"read error inside a block", 40000, [] {}, 40000, 16384, std::nullopt, std::nullopt,
+       IncompleteFile{40000, 100000}},
+      {"read error at a block boundary", 2 * kBlock, [] {}, 2 * kBlock, 16384, std::nullopt, std::nullopt,
+       IncompleteFile{65536, 100000}},
 #endif
       {"device vanishing in the trailer", -1, [] { fake::writes[kTrailerWrite] = {FT_IO_ERROR, 4096}; }, 100000, 4096,
-       TransferResult::WriteFailed,
-       "FT_Write - General IO Error...\nThe file was not sent completely: all 100000 bytes of the file reached the "
-       "device, but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the "
-       "file again."},
+       TransferResult::WriteFailed, TransferFault{FaultKind::WriteFailed, 100000, 100000, 4096u, FT_IO_ERROR},
+       std::nullopt},
       {"device stalling in the trailer", -1,
        [this] {
          fake::writes[kTrailerWrite] = {FT_OK, 4096};
          TimeOut(kTrailerWrite + 1, 100);
        },
-       100000, 4096, TransferResult::DeviceStalled,
-       "The device stopped taking data in the closing zero bytes: all 100000 bytes of the file reached the device, "
-       "but only 4096 of the 16384 closing zero bytes did. Check the device and its cable, then send the file "
-       "again."},
+       100000, 4096, TransferResult::DeviceStalled, TransferFault{FaultKind::Stalled, 100000, 100000, 4096u, FT_OK},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,21 +419,20 @@ TEST_F(StallTest, FaultsAtPointsOfTheStream) {
     if (c.read_error_at >= 0) failing.emplace(ChosenFilePath, c.read_error_at, EIO);
 #endif
     std::optional<TransferResult> result;
-    std::string text;
+    std::optional<IncompleteFile> incomplete;
     const TransferResult ended = RunWithClock();
     if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
-      text = file_error->Text();
-      EXPECT_FALSE(file_error->consequence.empty());
+      incomplete = file_error->incomplete;
       EXPECT_EQ(file_error->error.kind(), FileErrorKind::Other);
       EXPECT_EQ(file_error->error.system_code(), EIO);
-      EXPECT_TRUE(boxes.empty());
     } else {
       result = ended;
-      if (!boxes.empty()) text = boxes.front();
     }
 
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(window.end.fault, c.fault);
+    EXPECT_EQ(incomplete, c.incomplete);
     Bytes stream = expected::Stream("track01 ", Head(data, c.data_sent), 100000);
     stream.resize(stream.size() - kTrailer + c.trailer_sent);
     EXPECT_EQ(fake::written, stream);
@@ -479,15 +478,13 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
 TEST_F(TransferTest, FileThatShrinksEndsLikeAStopAndIsReported) {
   const Bytes data = Choose(4 * kBlock);
   fake::on_write = [&](size_t index) {
-    if (index == 3) std::filesystem::resize_file(ChosenFilePath, 40000);
+    if (index == expected::kFirstDataWrite) std::filesystem::resize_file(ChosenFilePath, 40000);
   };
 
   EXPECT_EQ(Run(), TransferResult::FileChanged);
 
   EXPECT_EQ(fake::written, expected::Stream("track01 ", Bytes(data.begin(), data.begin() + 40000), 4 * kBlock));
-  EXPECT_EQ(boxes, std::vector<std::string>{"The file changed while it was being sent: it ended after 40000 of the "
-                                            "announced 131072 bytes, so the device received an incomplete file. "
-                                            "Send it again."});
+  EXPECT_EQ(faults, (std::vector<TransferFault>{{FaultKind::FileShrank, 40000, 4 * kBlock, std::nullopt, FT_OK}}));
   ExpectClosedAndIdle();
 }
 
@@ -503,8 +500,8 @@ TEST_F(TransferTest, FailedCloseAfterACompleteStreamIsOnlyAWarning) {
 
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(window.warnings, std::vector<std::string>{"The file was sent, but closing it afterwards failed: "
-                                                      "I/O error 5 (Input/output error)."});
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(window.warnings, std::vector<std::string>{"I/O error 5 (Input/output error)"});
   ExpectClosedAndIdle();
 }
 #endif
@@ -537,9 +534,8 @@ TEST_F(TransferTest, FileThatChangesWhileItIsSentIsReported) {
     Bytes sent = data;
     if (!c.appended) std::copy(other.begin() + kBlock, other.end(), sent.begin() + kBlock);
     EXPECT_EQ(fake::written, expected::Stream("track01 ", sent));
-    EXPECT_EQ(boxes, std::vector<std::string>{"The file changed while it was being sent: its size or time of "
-                                              "modification is not what it was when the upload began, so the 65546 "
-                                              "bytes the device received may not match the file. Send it again."});
+    EXPECT_EQ(faults, (std::vector<TransferFault>{{FaultKind::FileChanged, 2 * kBlock + 10, 2 * kBlock + 10,
+                                                  std::nullopt, FT_OK}}));
     ExpectClosedAndIdle();
   }
 }
@@ -564,8 +560,7 @@ TEST_F(TransferTest, FileOf2GiBIsRefusedBeforeTheDeviceIsOpened) {
   std::filesystem::resize_file(ChosenFilePath, 0x80000000ull);
   EXPECT_EQ(Run(), TransferResult::FileTooLarge);
   EXPECT_TRUE(fake::calls.empty());
-  EXPECT_EQ(boxes, std::vector<std::string>{"The file is too large to send: it has 2147483648 bytes, and the device "
-                                            "takes at most 2147483647 bytes (just under 2 GiB)."});
+  EXPECT_EQ(faults, (std::vector<TransferFault>{{FaultKind::TooLarge, 0, 0x80000000ll, std::nullopt, FT_OK}}));
   EXPECT_EQ(window.buttons, ButtonsState::Idle);
 }
 

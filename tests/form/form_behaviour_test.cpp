@@ -25,13 +25,14 @@
 #include "ftd2xx_double.h"
 #include "status_area_texts.h"
 #include "temp_dir.h"
+#include "text_search.h"
 
 namespace {
 
 namespace fake = ftd2xx_double;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
-constexpr size_t kFirstDataWrite = 3;
+using expected::kFirstDataWrite;
 
 class FakeView : public FormView {
  public:
@@ -644,7 +645,7 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
     // Which file of how many is on its way, with its figures once its data goes out.
     const std::string second_on_its_way = c.opened >= 2 ? "\n2 of 3 · 50%  32.0 of 64.0 KiB" : "\n2 of 3";
     EXPECT_TRUE(std::any_of(view.status.begin(), view.status.end(), [&](const std::string& s) {
-      return s.find(second_on_its_way) != std::string::npos;
+      return Contains(s, second_on_its_way);
     }));
   }
   form.UseFiles({album});
@@ -718,7 +719,7 @@ TEST_F(FormBehaviourTest, AStopAtTheEndOfAFileEndsTheRun) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), 1);
     EXPECT_TRUE(view.names_set.empty());
     EXPECT_FALSE(std::any_of(view.status.begin(), view.status.end(),
-                             [](const std::string& s) { return s.find("2 of 2") != std::string::npos; }));
+                             [](const std::string& s) { return Contains(s, "2 of 2"); }));
   }
 }
 

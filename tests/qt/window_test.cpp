@@ -36,7 +36,7 @@
 namespace {
 
 namespace fake = ftd2xx_double;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using expected::kBlock;
 constexpr size_t kFirstDataWrite = 3;  // after the preamble, the name field and the size field
 

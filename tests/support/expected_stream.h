@@ -2,6 +2,7 @@
 // that tests hold the program against an independent expectation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ namespace expected {
 inline constexpr uint32_t kBlock = 32768;
 inline constexpr uint32_t kHeader = 254 + 2 + 8 + 4;
 inline constexpr uint32_t kTrailer = 16384;
+// The index of the stream's first data write: preamble, name field and size field go first.
+inline constexpr size_t kFirstDataWrite = 3;
+
+using Bytes = std::vector<uint8_t>;
 
 // name_field: the eight bytes of the name field as the test spells them out.
 // data: the bytes that should follow the size field; announced: the size field's value.

@@ -12,12 +12,13 @@
 #include "form1_driver.h"
 #include "resource_ids.h"
 #include "temp_dir.h"
+#include "text_search.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace form1_driver;
-using Bytes = std::vector<uint8_t>;
+using expected::Bytes;
 using Environment = std::map<std::wstring, std::wstring>;
 constexpr size_t kBlock = 32768;
 constexpr size_t kHeader = 256 + 8 + 4;
@@ -52,7 +53,7 @@ class Form1Test : public ::testing::Test {
     return Bytes(bytes.begin(), bytes.end());
   }
   std::string Calls() const { return ReadText(log_); }
-  bool DeviceClosed() const { return Calls().find("FT_Close") != std::string::npos; }
+  bool DeviceClosed() const { return Contains(Calls(), "FT_Close"); }
   // The writes that have returned so far.
   size_t Writes() const {
     const std::string calls = Calls();
@@ -332,7 +333,7 @@ TEST_F(Form1Test, StatusAreaStates) {
 
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"long track.mp3"));
   program.Click(IDC_BUTTON1);
-  EXPECT_TRUE(WaitFor([&] { return Text(status).find(L"%  ") != std::wstring::npos; })) << Narrow(Text(status));
+  EXPECT_TRUE(WaitFor([&] { return Contains(Text(status), L"%  "); })) << Narrow(Text(status));
   EXPECT_TRUE(Text(status).starts_with(L"Sending «long tra»\r\n")) << Narrow(Text(status));
   ASSERT_TRUE(WaitFor([&] { return Captured().size() >= kHeader + 2 * kBlock; }));
   program.Click(IDC_BITBTN1);
@@ -359,7 +360,7 @@ TEST_F(Form1Test, StatusAreaFitsItsRoom) {
                   L"\"" + (dir_.path() / ("missing_" + name)).wstring() + L"\" \"" + present + L"\" \"" + present + L"\"");
   ASSERT_TRUE(program.Form());
   const HWND status = program.Control(IDC_STATUS);
-  ASSERT_TRUE(WaitFor([&] { return Text(status).find(L"Converter «USB <-> Serial»") != std::wstring::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return Contains(Text(status), L"Converter «USB <-> Serial»"); }))
       << Narrow(Text(status));
   std::vector<std::wstring> lines;
   const std::wstring text = Text(status);
@@ -719,7 +720,7 @@ TEST_F(Form1Test, AFileArgumentThatCannotBeSentIsSaidAtOnce) {
     // left out; the words after the path stay, and nothing of the name is shown raw.
     const std::wstring line = status.substr(0, status.find(L"\r\n"));
     const std::wstring whole = L"\"" + folder + L"\\" + c.shown + L"\"" + c.problem;
-    EXPECT_TRUE(line == whole || (line.starts_with(L"\"C:") && line.find(L"…") != std::wstring::npos &&
+    EXPECT_TRUE(line == whole || (line.starts_with(L"\"C:") && Contains(line, L"…") &&
                                   line.ends_with(L"\"" + c.problem)))
         << Narrow(status);
     EXPECT_EQ(status.find_first_of(L"\u202E\u009B"), std::wstring::npos) << Narrow(status);
@@ -766,7 +767,7 @@ TEST_F(Form1Test, FileDialogCancelAndTooLongPath) {
   program.ChooseFile(chosen);
 
   auto [dialog, field] = program.OpenFileDialog();
-  EXPECT_TRUE(WaitFor([&] { return Text(field).find(L"a.mp3") != std::wstring::npos; }, 3s)) << Text(field).size();
+  EXPECT_TRUE(WaitFor([&] { return Contains(Text(field), L"a.mp3"); }, 3s)) << Text(field).size();
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
   EXPECT_EQ(Text(program.Control(IDC_EDIT1)), L"a.mp3");

@@ -38,8 +38,8 @@ ANSWER_WITHIN = 10.0
 
 
 def stalled(sent, length):
-    return (f"The device stopped taking data after {sent} of {length} bytes. "
-            "Check the device and its cable, then send the file again.")
+    return (f"Устройство перестало принимать данные после {sent} из {length} байт. "
+            "Проверьте устройство и его кабель, затем отправьте файл снова.")
 
 
 class EndToEnd(unittest.TestCase):
@@ -150,7 +150,7 @@ class EndToEnd(unittest.TestCase):
         desktop.press("Button1")
         text = desktop.read_box()
         self.assertTrue(text.startswith("FT_Write - General IO Error...\n"), text)
-        self.assertIn("(50000 of 100000 bytes reached the device)", text)
+        self.assertIn("(до устройства дошло 50000 из 100000 байт)", text)
         self.assertEqual(desktop.received(), stream[:arrived])
         # Nothing more goes out, and the next Transmit finds no device.
         desktop.press("Button1")
