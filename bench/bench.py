@@ -307,15 +307,17 @@ def busy_programs(count):
 
 
 def chip_line(log_path, size):
-    """From the chip's log: (share of the line used, largest dry moment, dry moments over 1 ms,
-    bytes still in the chip at a close or purged by a reset)."""
+    """From the chip's log: (share of the line used, largest dry moment and where in the stream,
+    dry moments over 1 ms, bytes still in the chip at a close or purged by a reset)."""
     with open(log_path) as log:
         text = log.read()
-    dry = [float(x) / 1000 for x in re.findall(r"^line dry ([0-9.]+) ms", text, re.M)]
+    moments = [(float(x) / 1000, int(at)) for x, at in re.findall(r"^line dry ([0-9.]+) ms after ([0-9]+)", text, re.M)]
+    dry = [d for d, _ in moments]
+    where = max(moments)[1] if moments else 0
     left = sum(int(x) for x in re.findall(r"^close with ([0-9]+) bytes", text, re.M))
     left += sum(int(x) for x in re.findall(r"^reset purged ([0-9]+) bytes", text, re.M))
     busy = (size + HEADER + TRAILER) / LINE_BYTES_PER_SECOND
-    return busy / (busy + sum(dry)), max(dry, default=0.0), sum(1 for d in dry if d > 0.001), left
+    return busy / (busy + sum(dry)), (max(dry, default=0.0), where), sum(1 for d in dry if d > 0.001), left
 
 
 def line_send(programs, folder, path):
@@ -343,7 +345,7 @@ def line(programs):
     cores = os.cpu_count()
     print(f"the line as an FT232R saw it, 4 MiB at 921,600 baud (goal: share >= 0.9999, nothing over 1 ms, "
           f"nothing left at a close); load average {load()}:")
-    print("  program       busy programs  share of line  largest dry  over 1 ms  CPU      left in chip")
+    print("  program       busy programs  share of line  largest dry (after byte)  over 1 ms  CPU      left in chip")
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
         path = make_file(folder, "four.mp3", PACED_SIZE)
         for busy in (0, cores, 2 * cores):
@@ -355,7 +357,7 @@ def line(programs):
                     for spinner in spinners:
                         spinner.kill()
                         spinner.wait()
-                print(f"  {name:<12}  {busy:>13}  {share:>13.6f}  {ms(largest):>11}  {over:>9}  "
+                print(f"  {name:<12}  {busy:>13}  {share:>13.6f}  {ms(largest[0]):>11} ({largest[1]:>9})  {over:>9}  "
                       f"{cpu:.2f} s   {left} bytes")
 
 

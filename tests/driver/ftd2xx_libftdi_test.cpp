@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "ftd2xx_calls.h"
 #include "ftd2xx_libftdi.h"
 #include "temp_dir.h"
+#include "transfer.h"
+#include "write_queue.h"
 
 namespace {
 
@@ -289,7 +292,7 @@ TEST_F(DriverTest, CallsWithoutAnOpenDeviceAreInvalidHandles) {
 }
 
 // The chip's transmit buffer paced at the line rate, as each product holds it: the bytes
-// go out in order with a second transfer always queued behind the first, and every reset
+// go out in order with the queue filled before any transfer is waited for, and every reset
 // and close waits until the modem status says the transmitter is empty.
 TEST_F(DriverTest, KeepsTransfersQueuedAndEmptiesTheChipBeforeEveryResetAndClose) {
   setenv("EMULATED_FTDI_PACED", "1", 1);
@@ -300,8 +303,8 @@ TEST_F(DriverTest, KeepsTransfersQueuedAndEmptiesTheChipBeforeEveryResetAndClose
     ASSERT_EQ(Open(), FT_OK);
     ASSERT_EQ(FT_SetBaudRate(handle_, 921600), FT_OK);
     ASSERT_EQ(FT_SetTimeouts(handle_, 0, 500), FT_OK);
-    const auto first = expected::Pattern(5 * 4096 + 300, 1);
-    const auto second = expected::Pattern(2 * 4096 + 7, 2);
+    const auto first = expected::Pattern(4 * WriteQueue::kTransferSize + 300, 1);
+    const auto second = expected::Pattern(2 * WriteQueue::kTransferSize + 7, 2);
     WriteAll(first, 8000);
     ASSERT_EQ(FT_ResetDevice(handle_), FT_OK);
     WriteAll(second, 32768);
@@ -316,16 +319,19 @@ TEST_F(DriverTest, KeepsTransfersQueuedAndEmptiesTheChipBeforeEveryResetAndClose
       EXPECT_EQ(line.find("purged"), std::string::npos) << line;
       EXPECT_EQ(line.find("in the buffer"), std::string::npos) << line;
     }
-    // The first transfer of each stream goes alone, every later one behind another; before
+    // A stream's first transfers fill the queue, every later one joins a full queue; before
     // the reset and the close that follow a stream, the last poll found the chip empty.
     const auto queue = QueueLog();
     int streams = 0;
+    int submits = 0;  // in this stream
     bool streaming = false;
     std::string last_poll;
     for (const auto& line : queue) {
       if (line.rfind("submit ", 0) == 0) {
-        EXPECT_NE(line.find(streaming ? ", 2 in flight" : ", 1 in flight"), std::string::npos) << line;
-        if (!streaming) ++streams;
+        if (!streaming) ++streams, submits = 0;
+        ++submits;
+        const int in_flight = std::min(submits, WriteQueue::kTransfers);
+        EXPECT_NE(line.find(", " + std::to_string(in_flight) + " in flight"), std::string::npos) << line;
         streaming = true;
         last_poll.clear();
       } else if (line.rfind("modem status: ", 0) == 0) {
@@ -341,8 +347,7 @@ TEST_F(DriverTest, KeepsTransfersQueuedAndEmptiesTheChipBeforeEveryResetAndClose
 }
 
 // A transfer that fails after its write has returned: the next call reports it, and what
-// reached the chip is counted exactly, in order: the first transfer's bytes and the part
-// of the second that got there.
+// reached the chip is counted exactly, in order.
 TEST_F(DriverTest, AQueuedTransferThatFailsIsReportedAtTheNextCallWithExactCounts) {
   const auto data = expected::Pattern(6000);
   uint32_t given_back = 99;
@@ -353,7 +358,7 @@ TEST_F(DriverTest, AQueuedTransferThatFailsIsReportedAtTheNextCallWithExactCount
   ASSERT_EQ(Open(), FT_OK);
   ASSERT_EQ(FT_SetTimeouts(handle_, 0, 0), FT_OK);
   ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 6000, &written), FT_OK);
-  EXPECT_EQ(written, 6000u);  // queued as two transfers
+  EXPECT_EQ(written, 6000u);  // queued
   EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 100, &written), FT_IO_ERROR);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(FTL_WaitWritten(handle_, &given_back, &unsent), FT_IO_ERROR);
@@ -401,6 +406,52 @@ TEST_F(DriverTest, ClosesAChipThatNeverEmptiesAfterItsBufferTimeWithADiagnostic)
   ASSERT_FALSE(g_diagnostics.empty());
   EXPECT_EQ(g_diagnostics.back().rfind("FT_Close: the chip's transmitter did not say empty within", 0), 0u)
       << g_diagnostics.back();
+}
+
+// A whole transfer through the queue: Stop ends the data after the block being written,
+// which still goes out whole, and a fault that the next block's write finds is told with
+// what exactly reached the device.
+class StopAtProgress : public TransferObserver {
+ public:
+  StopAtProgress(std::atomic<bool>& active, uint32_t at) : active_(active), at_(at) {}
+  void Started(uint32_t) override {}
+  void Progress(uint32_t sent) override {
+    if (sent >= at_) active_ = false;
+  }
+  void Warning(const std::string&) override {}
+  void Ended(const TransferEnd& end) override { end_ = end; }
+  TransferEnd end_;
+
+ private:
+  std::atomic<bool>& active_;
+  uint32_t at_;
+};
+
+TEST_F(DriverTest, StopAfterTheCurrentBlockAndExactCountsOfAWholeTransfer) {
+  const auto data = expected::Pattern(5 * expected::kBlock + 100);
+  const auto file = dir_.Write("track.mp3", data);
+  const auto length = static_cast<uint32_t>(data.size());
+  {
+    std::atomic<bool> active{true};
+    StopAtProgress observer(active, 2 * expected::kBlock);
+    DeviceTarget target;
+    EXPECT_EQ(RunTransfer(observer, target, file, u"track.mp3", active), TransferResult::Stopped);
+    const std::vector<uint8_t> sent(data.begin(), data.begin() + 2 * expected::kBlock);
+    EXPECT_EQ(Received(), expected::Stream("track   ", sent, length));
+  }
+  // The chip goes 100 bytes before the end of the first block: the second block's write
+  // finds the fault of a transfer the first one queued.
+  Truncate("received");
+  const std::string fault = "vanish:" + std::to_string(expected::kHeader + expected::kBlock - 100);
+  Emulate(fault.c_str());
+  std::atomic<bool> active{true};
+  StopAtProgress observer(active, length);
+  DeviceTarget target;
+  EXPECT_EQ(RunTransfer(observer, target, file, u"track.mp3", active), TransferResult::WriteFailed);
+  EXPECT_EQ(Received().size(), expected::kHeader + expected::kBlock - 100);
+  const std::string said = "(" + std::to_string(expected::kBlock - 100) + " of " + std::to_string(length) +
+                           " bytes reached the device)";
+  EXPECT_NE(observer.end_.fault->text.find(said), std::string::npos) << observer.end_.fault->text;
 }
 
 }  // namespace

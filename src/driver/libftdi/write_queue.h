@@ -13,10 +13,12 @@
 
 class WriteQueue {
  public:
-  // At least two transfers in flight keep the endpoint busy while one completes; at most
-  // 8 KiB queued lasts 89 ms at 921,600 baud, far inside any write time-out.
+  // Two transfers in flight keep the endpoint busy while one completes. When a write
+  // returns, at least one whole transfer is queued (67 ms of line at 921,600 baud, against
+  // the 1.4 ms an FT232R holds) and never more than 12 KiB (133 ms), far inside any write
+  // time-out; a write of 16 KiB still waits for the chip before it returns.
   static constexpr int kTransfers = 2;
-  static constexpr int kTransferSize = 4096;
+  static constexpr int kTransferSize = 6144;
 
   // What a call did to its own bytes: error is the libusb error of a failed transfer
   // (LIBUSB_SUCCESS when none failed), queued the call's bytes that are queued or arrived.
