@@ -25,7 +25,7 @@ WriteQueue::WriteQueue(libusb_context* usb, libusb_device_handle* handle, unsign
   for (Slot& slot : slots_) {
     slot.transfer = libusb_alloc_transfer(0);
     if (slot.transfer == nullptr) ready_ = false;
-    slot.bytes.resize(kTransferSize);
+    slot.bytes.resize(kLargestTransfer);
     free_.push_back(&slot);
   }
 }
@@ -139,7 +139,8 @@ WriteQueue::Outcome WriteQueue::Write(const uint8_t* bytes, uint32_t count, unsi
         if (!Submit(slot, earlier.data(), static_cast<uint32_t>(size), 0)) break;
         backlog_.erase(backlog_.begin(), backlog_.begin() + size);
       } else {
-        const uint32_t size = std::min<uint32_t>(count - queued, kTransferSize);
+        const uint32_t left = count - queued;
+        const uint32_t size = left <= kLargestTransfer ? left : kTransferSize;
         if (!Submit(slot, bytes + queued, size, call)) break;
         queued += size;
       }

@@ -13,12 +13,14 @@
 
 class WriteQueue {
  public:
-  // Two transfers in flight keep the endpoint busy while one completes. When a write
-  // returns, at least one whole transfer is queued (67 ms of line at 921,600 baud, against
-  // the 1.4 ms an FT232R holds) and never more than 12 KiB (133 ms), far inside any write
-  // time-out; a write of 16 KiB still waits for the chip before it returns.
+  // Two transfers in flight keep the endpoint busy while one completes. A write is cut
+  // into transfers of kTransferSize, its last one taking up to half as much again, so that
+  // when a write of a 32 KiB block returns its last 8 KiB are still to go (89 ms of line at
+  // 921,600 baud, against the 1.4 ms an FT232R holds). Never more than 15 KiB is queued
+  // (167 ms), far inside any write time-out, and a write of 16 KiB still waits for the chip.
   static constexpr int kTransfers = 2;
   static constexpr int kTransferSize = 6144;
+  static constexpr int kLargestTransfer = kTransferSize + kTransferSize / 2;
 
   // What a call did to its own bytes: error is the libusb error of a failed transfer
   // (LIBUSB_SUCCESS when none failed), queued the call's bytes that are queued or arrived.
