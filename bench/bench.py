@@ -1,7 +1,7 @@
 """Figures of the real window and of zagruzchik-send against the emulated chip behind
 libftdi1, side by side from one run; printed, never judged.
 
-    python3 bench/bench.py WINDOW_PROGRAM SEND_PROGRAM EMULATED_CHIP_DIR UNIT1_UI NET_WM_PING [--only-devices]
+    python3 bench/bench.py WINDOW_PROGRAM SEND_PROGRAM EMULATED_CHIP_DIR UNIT1_UI NET_WM_PING [--only-devices | --only-line]
 
 With the chip paced at 921,600 baud: the wire efficiency of a 4 MiB file and the largest gap
 between the chip's writes, the window's event latency during that transfer (_NET_WM_PING
@@ -9,12 +9,17 @@ round trips), the CPU time per MiB, the time from Stop (SIGINT for the command l
 trailer's start. With the chip stalled: the time from the stall to the box (the error line).
 And the time from the start to the window shown, the peak memory, and with the chip unpaced
 the programs' own throughput. Last, zagruzchik-send --all to 1, 2 and 4 paced converters at
-once, and the rate they reach together (--only-devices: that alone).
+once, and the rate they reach together (--only-devices: that alone). And the line as the chip
+itself saw it (its transmit buffer, an FT232R's 128 bytes): a 4 MiB file from each program
+with no load, with as many busy programs as cores and with twice as many (--only-line: that
+alone): the share of the line used, the largest moment it ran dry and the count over 1 ms, the
+CPU used, and the bytes the chip still held at the close.
 """
 
 import ctypes
 import os
 import random
+import re
 import signal
 import statistics
 import struct
@@ -215,9 +220,10 @@ class Send:
     the peak memory (VmHWM) followed while it runs: a child's ru_maxrss outlives exec, so a
     program started by this Python would show this Python's."""
 
-    def __init__(self, programs, path, output, fault="", paced=False):
+    def __init__(self, programs, path, output, fault="", paced=False, log=""):
         env = dict(os.environ, LD_LIBRARY_PATH=programs.chip_dir, EMULATED_FTDI_OUTPUT=output,
-                   EMULATED_FTDI_FAULT=fault, EMULATED_FTDI_PACED="1" if paced else "0", LC_ALL="C.UTF-8")
+                   EMULATED_FTDI_FAULT=fault, EMULATED_FTDI_PACED="1" if paced else "0",
+                   EMULATED_FTDI_LOG=log, LC_ALL="C.UTF-8")
         self.started = time.monotonic()
         self.process = subprocess.Popen([programs.send, path], env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -290,6 +296,69 @@ def send_unpaced(programs, path):
     send = Send(programs, path, os.devnull)
     ended, _, cpu = send.wait()
     return {"throughput": UNPACED_SIZE / MIB / (ended - send.started), "unpaced_cpu": cpu / (UNPACED_SIZE / MIB)}
+
+
+# The line under load, from the chip's own log
+
+def busy_programs(count):
+    """count programs that each keep a core busy, at normal priority."""
+    return [subprocess.Popen(["sh", "-c", "while :; do :; done"], stdin=subprocess.DEVNULL)
+            for _ in range(count)]
+
+
+def chip_line(log_path, size):
+    """From the chip's log: (share of the line used, largest dry moment and where in the stream,
+    dry moments over 1 ms, bytes still in the chip at a close or purged by a reset)."""
+    with open(log_path) as log:
+        text = log.read()
+    moments = [(float(x) / 1000, int(at)) for x, at in re.findall(r"^line dry ([0-9.]+) ms after ([0-9]+)", text, re.M)]
+    dry = [d for d, _ in moments]
+    where = max(moments)[1] if moments else 0
+    left = sum(int(x) for x in re.findall(r"^close with ([0-9]+) bytes", text, re.M))
+    left += sum(int(x) for x in re.findall(r"^reset purged ([0-9]+) bytes", text, re.M))
+    busy = (size + HEADER + TRAILER) / LINE_BYTES_PER_SECOND
+    return busy / (busy + sum(dry)), (max(dry, default=0.0), where), sum(1 for d in dry if d > 0.001), left
+
+
+def line_send(programs, folder, path):
+    log = os.path.join(folder, "send-line.log")
+    open(log, "w").close()
+    send = Send(programs, path, os.devnull, paced=True, log=log)
+    _, status, cpu = send.wait()
+    if status != 0:
+        raise RuntimeError(f"zagruzchik-send ended with {status}")
+    return chip_line(log, PACED_SIZE) + (cpu,)
+
+
+def line_window(programs, folder, path):
+    with programs.desktop(paced=True, output=os.devnull) as desktop:
+        desktop.choose_file(path)
+        open(desktop.log, "w").close()
+        cpu_before = desktop.cpu_seconds()
+        desktop.press("Button1")
+        desktop.wait_transfers_ended(1)
+        cpu = desktop.cpu_seconds() - cpu_before
+        return chip_line(desktop.log, PACED_SIZE) + (cpu,)
+
+
+def line(programs):
+    cores = os.cpu_count()
+    print(f"the line as an FT232R saw it, 4 MiB at 921,600 baud (goal: share >= 0.9999, nothing over 1 ms, "
+          f"nothing left at a close); load average {load()}:")
+    print("  program       busy programs  share of line  largest dry (after byte)  over 1 ms  CPU      left in chip")
+    with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
+        path = make_file(folder, "four.mp3", PACED_SIZE)
+        for busy in (0, cores, 2 * cores):
+            for name, run in (("command line", line_send), ("window", line_window)):
+                spinners = busy_programs(busy)
+                try:
+                    share, largest, over, left, cpu = run(programs, folder, path)
+                finally:
+                    for spinner in spinners:
+                        spinner.kill()
+                        spinner.wait()
+                print(f"  {name:<12}  {busy:>13}  {share:>13.6f}  {ms(largest[0]):>11} ({largest[1]:>9})  {over:>9}  "
+                      f"{cpu:.2f} s   {left} bytes")
 
 
 # The report
@@ -388,6 +457,9 @@ def main():
         with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
             devices(programs, folder)
         return
+    if "--only-line" in sys.argv[6:]:
+        line(programs)
+        return
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
         window = window_paced(programs, folder)
         stalled = window_stall(programs, folder)
@@ -402,6 +474,7 @@ def main():
     report(window, send, load_before)
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
         devices(programs, folder)
+    line(programs)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 #include "transfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "D2XXUnit.h"
 #include "file_layer.h"
+#include "queued_writes.h"
 #include "upload_stream.h"
 #include "windows_1251.h"
 
@@ -14,6 +16,7 @@ DeviceTarget::DeviceTarget(SerialNumber serial) : serial_(std::move(serial.text)
 
 bool DeviceTarget::Open() {
   using namespace D2XXUnit;
+  trailer_ = false;
   const FT_STATUS opened = serial_.empty() ? Open_USB_Device_By_Device_Description(description_)
                                            : Open_USB_Device_By_Serial_Number(serial_);
   if (opened != FT_OK) return false;
@@ -27,20 +30,30 @@ bool DeviceTarget::Open() {
   return true;
 }
 
-// The stream's writes are checked by the transfer, which shows one box for a failure.
+// The stream's writes are checked by the transfer, which shows one box for a failure. The
+// driver may count bytes that are still on their way: where the count decides what is
+// said (the closing zero bytes, a fault, a short write), it waits for them.
 WriteResult DeviceTarget::Write(const uint8_t* bytes, uint32_t count) {
   const D2XXUnit::ErrorReportSuspended quiet;
-  const uint32_t written = D2XXUnit::Write_Out_Buffer(bytes, count);
-  return {written, D2XXUnit::LastWriteStatus};
+  WriteResult result{D2XXUnit::Write_Out_Buffer(bytes, count), D2XXUnit::LastWriteStatus};
+  if (trailer_ || result.status != FT_OK || result.written < count) {
+    const WrittenState state = WaitWritten(D2XXUnit::DeviceHandle);
+    result.written -= std::min(result.written, state.given_back);
+    result.unsent_before = state.unsent_before;
+    if (result.status == FT_OK) result.status = state.status;
+  }
+  return result;
 }
 
 void DeviceTarget::PrepareTrailer() {
   const D2XXUnit::ErrorReportSuspended quiet;
+  trailer_ = true;
   D2XXUnit::Set_Device_Timeouts(1000, 1000);
 }
 
 void DeviceTarget::Close() {
   const D2XXUnit::ErrorReportSuspended quiet;
+  if (trailer_) LetTheChipEmpty();
   D2XXUnit::Close_Device();
 }
 
@@ -109,14 +122,17 @@ class Transfer {
   // closes everything, keeps the fault and sets failed_.
   uint32_t Send(uint32_t count, int64_t sent_before, bool trailer = false) {
     uint32_t done = 0;
+    uint32_t unsent_before = 0;  // bytes of earlier writes that did not reach the device
     auto last_progress = now_();
     // Where the fault met the stream, and in the trailer how many of its bytes went out.
     const auto fault_at = [&](FaultKind kind, FT_STATUS status) {
-      return TransferFault{kind, Sent(sent_before, done), length_,
+      return TransferFault{kind, std::max<int64_t>(0, Sent(sent_before, done) - unsent_before), length_,
                            trailer ? std::optional<uint32_t>(done) : std::nullopt, status};
     };
     do {  // once at least: an empty file's one data write has nothing to send
-      const auto [written, status] = AtTarget([&] { return target_.Write(OutBuffer.get() + done, count - done); });
+      const auto [written, status, unsent] =
+          AtTarget([&] { return target_.Write(OutBuffer.get() + done, count - done); });
+      unsent_before = unsent;
       const uint32_t taken = std::min(written, count - done);
       done += taken;
       if (status != FT_OK) {

@@ -26,6 +26,8 @@ inline constexpr int64_t kLargestFile = 0x7FFFFFFF;
 struct WriteResult {
   uint32_t written = 0;
   FT_STATUS status = FT_OK;
+  // Bytes of earlier writes that they counted and that did not reach the device.
+  uint32_t unsent_before = 0;
 };
 
 // Where the stream goes. The device link's target is DeviceTarget; the command line's
@@ -64,6 +66,7 @@ class DeviceTarget : public UploadTarget {
  private:
   std::string description_;
   std::string serial_;  // opened by this when not empty
+  bool trailer_ = false;  // the closing zero bytes are being written
 };
 
 enum class TransferResult {

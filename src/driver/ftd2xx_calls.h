@@ -48,4 +48,12 @@ FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_rate);
 FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms);
 FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write, uint32_t* bytes_written);
 
+// The Linux driver's own call beside the six (the vendor's library has none such, and the
+// Windows programs never import it). Its FT_Write returns once the bytes are queued; this
+// waits until every queued write has ended, or until the write time-out passed without a
+// transfer ending. given_back: the last FT_Write's bytes that it counted and that did not
+// reach the chip (to be written again); unsent_before: earlier writes' bytes that they
+// counted and that are not on the chip.
+FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE handle, uint32_t* given_back, uint32_t* unsent_before);
+
 }  // extern "C"

@@ -2,7 +2,10 @@
 // libusb-1.0 that CTest puts on LD_LIBRARY_PATH).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +18,8 @@
 #include "ftd2xx_calls.h"
 #include "ftd2xx_libftdi.h"
 #include "temp_dir.h"
+#include "transfer.h"
+#include "write_queue.h"
 
 namespace {
 
@@ -46,12 +51,15 @@ class DriverTest : public ::testing::Test {
     if (handle_ != nullptr) FT_Close(handle_);
     unsetenv("EMULATED_FTDI_FAULT");
     unsetenv("EMULATED_FTDI_DEVICES");
+    unsetenv("EMULATED_FTDI_PACED");
+    unsetenv("EMULATED_FTDI_PRODUCT");
   }
 
   // The chip reads these at the next open; a changed fault setting gives a fresh chip.
   void Emulate(const char* fault) {
     setenv("EMULATED_FTDI_OUTPUT", (dir_.path() / "received").c_str(), 1);
     setenv("EMULATED_FTDI_LOG", (dir_.path() / "log").c_str(), 1);
+    setenv("EMULATED_FTDI_QUEUE_LOG", (dir_.path() / "queue").c_str(), 1);
     setenv("EMULATED_FTDI_FAULT", fault, 1);
   }
 
@@ -61,6 +69,22 @@ class DriverTest : public ::testing::Test {
 
   std::vector<uint8_t> Received() const { return ReadBytes(dir_.path() / "received"); }
   std::vector<std::string> Log() const { return Lines(ReadText(dir_.path() / "log")); }
+  // The chip's view of the queue: submits with the transfers in flight, modem status
+  // polls, resets and closes.
+  std::vector<std::string> QueueLog() const { return Lines(ReadText(dir_.path() / "queue")); }
+
+  // Empties one of the chip's files, which it keeps open.
+  void Truncate(const char* name) const { std::ofstream(dir_.path() / name, std::ios::trunc); }
+
+  // Writes data in writes of step bytes; every one is queued whole.
+  void WriteAll(const std::vector<uint8_t>& data, size_t step) {
+    for (size_t at = 0; at < data.size(); at += step) {
+      const auto size = static_cast<uint32_t>(std::min(step, data.size() - at));
+      uint32_t written = 0;
+      ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data() + at), size, &written), FT_OK);
+      ASSERT_EQ(written, size);
+    }
+  }
 
   TempDir dir_;
   FT_HANDLE handle_ = nullptr;
@@ -265,6 +289,169 @@ TEST_F(DriverTest, CallsWithoutAnOpenDeviceAreInvalidHandles) {
     EXPECT_EQ(FT_Close(h), FT_INVALID_HANDLE);
   }
   EXPECT_TRUE(Received().empty());
+}
+
+// The chip's transmit buffer paced at the line rate, as each product holds it: the bytes
+// go out in order with the queue filled before any transfer is waited for, and every reset
+// and close waits until the modem status says the transmitter is empty.
+TEST_F(DriverTest, KeepsTransfersQueuedAndEmptiesTheChipBeforeEveryResetAndClose) {
+  setenv("EMULATED_FTDI_PACED", "1", 1);
+  for (const char* product : {"6001", "6015", "6014", "6010"}) {
+    SCOPED_TRACE(product);
+    setenv("EMULATED_FTDI_PRODUCT", product, 1);
+    for (const char* name : {"queue", "log", "received"}) Truncate(name);
+    ASSERT_EQ(Open(), FT_OK);
+    ASSERT_EQ(FT_SetBaudRate(handle_, 921600), FT_OK);
+    ASSERT_EQ(FT_SetTimeouts(handle_, 0, 500), FT_OK);
+    const auto first = expected::Pattern(4 * WriteQueue::kTransferSize + 300, 1);
+    const auto second = expected::Pattern(2 * WriteQueue::kTransferSize + 7, 2);
+    WriteAll(first, 8000);
+    ASSERT_EQ(FT_ResetDevice(handle_), FT_OK);
+    WriteAll(second, 32768);
+    ASSERT_EQ(FT_Close(handle_), FT_OK);
+    handle_ = nullptr;
+
+    auto both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(Received(), both);
+    // Nothing purged by the reset or left at the close.
+    for (const auto& line : Log()) {
+      EXPECT_EQ(line.find("purged"), std::string::npos) << line;
+      EXPECT_EQ(line.find("in the buffer"), std::string::npos) << line;
+    }
+    // A stream's first transfers fill the queue, every later one joins a full queue; before
+    // the reset and the close that follow a stream, the last poll found the chip empty.
+    const auto queue = QueueLog();
+    int streams = 0;
+    int submits = 0;  // in this stream
+    bool streaming = false;
+    std::string last_poll;
+    for (const auto& line : queue) {
+      if (line.rfind("submit ", 0) == 0) {
+        if (!streaming) ++streams, submits = 0;
+        ++submits;
+        const int in_flight = std::min(submits, WriteQueue::kTransfers);
+        EXPECT_NE(line.find(", " + std::to_string(in_flight) + " in flight"), std::string::npos) << line;
+        streaming = true;
+        last_poll.clear();
+      } else if (line.rfind("modem status: ", 0) == 0) {
+        last_poll = line;
+      } else if (streaming) {  // a reset or a close
+        EXPECT_EQ(last_poll, "modem status: empty") << line;
+        streaming = false;
+      }
+    }
+    EXPECT_EQ(streams, 2) << ReadText(dir_.path() / "queue");
+    EXPECT_FALSE(streaming);
+  }
+}
+
+// A transfer that fails after its write has returned: the next call reports it, and what
+// reached the chip is counted exactly, in order.
+TEST_F(DriverTest, AQueuedTransferThatFailsIsReportedAtTheNextCallWithExactCounts) {
+  const auto data = expected::Pattern(6000);
+  uint32_t given_back = 99;
+  uint32_t unsent = 99;
+  uint32_t written = 0;
+
+  Emulate("vanish:5000");
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_EQ(FT_SetTimeouts(handle_, 0, 0), FT_OK);
+  ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 6000, &written), FT_OK);
+  EXPECT_EQ(written, 6000u);  // queued
+  EXPECT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 100, &written), FT_IO_ERROR);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(FTL_WaitWritten(handle_, &given_back, &unsent), FT_IO_ERROR);
+  EXPECT_EQ(given_back, 0u);
+  EXPECT_EQ(unsent, 1000u);
+  EXPECT_EQ(Received(), std::vector<uint8_t>(data.begin(), data.begin() + 5000));
+  FT_Close(handle_);
+  handle_ = nullptr;
+
+  // A chip that stops taking data: after the time-out the last write's bytes are given
+  // back to be written again, the earlier ones that did not arrive stay queued first.
+  Truncate("received");
+  Emulate("stall:5000");
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_EQ(FT_SetTimeouts(handle_, 100, 100), FT_OK);
+  ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 6000, &written), FT_OK);
+  EXPECT_EQ(written, 6000u);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 3000, &written), FT_OK);
+    EXPECT_EQ(written, 3000u);
+    EXPECT_EQ(FTL_WaitWritten(handle_, &given_back, &unsent), FT_OK);
+    EXPECT_EQ(given_back, 3000u) << round;
+    EXPECT_EQ(unsent, 1000u) << round;
+  }
+  EXPECT_EQ(Received(), std::vector<uint8_t>(data.begin(), data.begin() + 5000));
+}
+
+// A chip whose transmitter never says empty is closed after the time its buffer takes,
+// and the diagnostics say so.
+TEST_F(DriverTest, ClosesAChipThatNeverEmptiesAfterItsBufferTimeWithADiagnostic) {
+  Emulate("held");
+  setenv("EMULATED_FTDI_PACED", "1", 1);
+  g_diagnostics.clear();
+  SetDriverDiagnosticsSink(KeepDiagnostic);
+  ASSERT_EQ(Open(), FT_OK);
+  ASSERT_EQ(FT_SetBaudRate(handle_, 921600), FT_OK);
+  const auto data = expected::Pattern(2000);
+  uint32_t written = 0;
+  ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 2000, &written), FT_OK);
+  EXPECT_EQ(FT_Close(handle_), FT_OK);
+  handle_ = nullptr;
+  SetDriverDiagnosticsSink(nullptr);
+  EXPECT_EQ(Received(), data);
+  EXPECT_NE(ReadText(dir_.path() / "log").find("close with "), std::string::npos) << ReadText(dir_.path() / "log");
+  ASSERT_FALSE(g_diagnostics.empty());
+  EXPECT_EQ(g_diagnostics.back().rfind("FT_Close: the chip's transmitter did not say empty within", 0), 0u)
+      << g_diagnostics.back();
+}
+
+// A whole transfer through the queue: Stop ends the data after the block being written,
+// which still goes out whole, and a fault that the next block's write finds is told with
+// what exactly reached the device.
+class StopAtProgress : public TransferObserver {
+ public:
+  StopAtProgress(std::atomic<bool>& active, uint32_t at) : active_(active), at_(at) {}
+  void Started(uint32_t) override {}
+  void Progress(uint32_t sent) override {
+    if (sent >= at_) active_ = false;
+  }
+  void Warning(const std::string&) override {}
+  void Ended(const TransferEnd& end) override { end_ = end; }
+  TransferEnd end_;
+
+ private:
+  std::atomic<bool>& active_;
+  uint32_t at_;
+};
+
+TEST_F(DriverTest, StopAfterTheCurrentBlockAndExactCountsOfAWholeTransfer) {
+  const auto data = expected::Pattern(5 * expected::kBlock + 100);
+  const auto file = dir_.Write("track.mp3", data);
+  const auto length = static_cast<uint32_t>(data.size());
+  {
+    std::atomic<bool> active{true};
+    StopAtProgress observer(active, 2 * expected::kBlock);
+    DeviceTarget target;
+    EXPECT_EQ(RunTransfer(observer, target, file, u"track.mp3", active), TransferResult::Stopped);
+    const std::vector<uint8_t> sent(data.begin(), data.begin() + 2 * expected::kBlock);
+    EXPECT_EQ(Received(), expected::Stream("track   ", sent, length));
+  }
+  // The chip goes 100 bytes before the end of the first block: the second block's write
+  // finds the fault of a transfer the first one queued.
+  Truncate("received");
+  const std::string fault = "vanish:" + std::to_string(expected::kHeader + expected::kBlock - 100);
+  Emulate(fault.c_str());
+  std::atomic<bool> active{true};
+  StopAtProgress observer(active, length);
+  DeviceTarget target;
+  EXPECT_EQ(RunTransfer(observer, target, file, u"track.mp3", active), TransferResult::WriteFailed);
+  EXPECT_EQ(Received().size(), expected::kHeader + expected::kBlock - 100);
+  const std::string said = "(" + std::to_string(expected::kBlock - 100) + " of " + std::to_string(length) +
+                           " bytes reached the device)";
+  EXPECT_NE(observer.end_.fault->text.find(said), std::string::npos) << observer.end_.fault->text;
 }
 
 }  // namespace

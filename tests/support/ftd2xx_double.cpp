@@ -87,4 +87,12 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   return script.status;
 }
 
+// The Linux driver's own call: the double writes at once, so nothing is ever left queued.
+// Not recorded, as the vendor's driver has no such call.
+FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE, uint32_t* given_back, uint32_t* unsent_before) {
+  *given_back = 0;
+  *unsent_before = 0;
+  return FT_OK;
+}
+
 }  // extern "C"

@@ -1,24 +1,37 @@
 // The six driver calls over libftdi1. A handle is the address of a Device below; only
-// handles that FT_OpenEx returned and FT_Close has not yet closed are accepted.
+// handles that FT_OpenEx returned and FT_Close has not yet closed are accepted. Each handle
+// is driven by one thread at a time; the set of open devices and the diagnostics' sink are
+// shared by all of them.
 #include "ftd2xx_libftdi.h"
 
 #include <ftdi.h>
 #include <libusb.h>
 
 #include <cerrno>  // program_invocation_short_name
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "ftd2xx_calls.h"
+#include "write_queue.h"
 
 namespace {
 
 struct Device {
   ftdi_context* ftdi;
+  std::unique_ptr<WriteQueue> queue;
 };
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
 
 std::set<Device*>& OpenDevices() {
   static std::set<Device*> devices;
@@ -26,6 +39,7 @@ std::set<Device*>& OpenDevices() {
 }
 
 Device* Find(FT_HANDLE handle) {
+  const std::lock_guard<std::mutex> hold(Lock());
   auto& devices = OpenDevices();
   const auto it = devices.find(static_cast<Device*>(handle));
   return it == devices.end() ? nullptr : *it;
@@ -37,14 +51,59 @@ void PrintDiagnostic(const std::string& line) {
 
 DriverDiagnosticsSink g_diagnostics = PrintDiagnostic;
 
+void Say(const std::string& line) {
+  const std::lock_guard<std::mutex> hold(Lock());
+  if (g_diagnostics != nullptr) g_diagnostics(line);
+}
+
 void Diagnose(const char* call, ftdi_context* ftdi, int result) {
-  if (g_diagnostics == nullptr) return;
-  g_diagnostics(std::string(call) + ": libftdi: " + ftdi_get_error_string(ftdi) + " (" + std::to_string(result) + ")");
+  Say(std::string(call) + ": libftdi: " + ftdi_get_error_string(ftdi) + " (" + std::to_string(result) + ")");
 }
 
 void DiagnoseUsb(const char* call, int result) {
-  if (g_diagnostics == nullptr) return;
-  g_diagnostics(std::string(call) + ": libusb: " + libusb_error_name(result) + " (" + std::to_string(result) + ")");
+  Say(std::string(call) + ": libusb: " + libusb_error_name(result) + " (" + std::to_string(result) + ")");
+}
+
+// The bytes the chip holds on their way to the line.
+int TransmitBuffer(const ftdi_context* ftdi) {
+  switch (ftdi->type) {
+    case TYPE_2232H:
+    case TYPE_4232H: return 4096;
+    case TYPE_232H: return 1024;
+    case TYPE_230X: return 512;
+    default: return 128;
+  }
+}
+
+// Lets every queued byte reach the chip, then waits until the chip's transmitter is empty
+// (the modem status's TEMT bit), for at most the time its buffer takes at the line rate
+// and the round trips of the polls; a chip that never says empty is then closed or reset
+// as it is, with a diagnostic. call names the driver call for the diagnostics.
+void Drain(Device* device, const char* call) {
+  ftdi_context* ftdi = device->ftdi;
+  const WriteQueue::Outcome settled = device->queue->Settle(static_cast<unsigned int>(ftdi->usb_write_timeout));
+  if (settled.error != LIBUSB_SUCCESS || !device->queue->Written()) return;
+  device->queue->Clear();
+  const int baud = ftdi->baudrate > 0 ? ftdi->baudrate : 9600;
+  const auto buffer_time = std::chrono::microseconds(10LL * TransmitBuffer(ftdi) * 1000000 / baud);
+  const auto deadline = std::chrono::steady_clock::now() + buffer_time + std::chrono::milliseconds(20);
+  constexpr unsigned short kTransmitterEmpty = 0x4000;
+  for (;;) {
+    unsigned short status = 0;
+    const int polled = ftdi_poll_modem_status(ftdi, &status);
+    if (polled < 0) {
+      Diagnose(call, ftdi, polled);
+      return;
+    }
+    if ((status & kTransmitterEmpty) != 0) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Say(std::string(call) + ": the chip's transmitter did not say empty within " +
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(buffer_time).count() + 20) +
+          " ms; closed as it was");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // Opens the first FTDI device whose product string (by_serial: serial number string)
@@ -86,7 +145,10 @@ FT_STATUS OpenMatching(ftdi_context* ftdi, const char* text, bool by_serial) {
 
 }  // namespace
 
-void SetDriverDiagnosticsSink(DriverDiagnosticsSink sink) { g_diagnostics = sink; }
+void SetDriverDiagnosticsSink(DriverDiagnosticsSink sink) {
+  const std::lock_guard<std::mutex> hold(Lock());
+  g_diagnostics = sink;
+}
 
 extern "C" {
 
@@ -95,7 +157,7 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   if ((!by_serial && flags != FT_OPEN_BY_DESCRIPTION) || arg == nullptr || handle == nullptr) {
     return FT_INVALID_PARAMETER;
   }
-  Device* device = new (std::nothrow) Device{nullptr};
+  Device* device = new (std::nothrow) Device{nullptr, nullptr};
   if (device == nullptr) return FT_INSUFFICIENT_RESOURCES;
   device->ftdi = ftdi_new();
   if (device->ftdi == nullptr) {
@@ -107,8 +169,13 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   FT_STATUS status = OpenMatching(device->ftdi, static_cast<const char*>(arg), by_serial);
   if (status == FT_OK) {
     try {
+      device->queue = std::make_unique<WriteQueue>(device->ftdi->usb_ctx, device->ftdi->usb_dev,
+                                                   static_cast<unsigned char>(device->ftdi->in_ep));
+      if (!device->queue->Ready()) throw std::bad_alloc();
+      const std::lock_guard<std::mutex> hold(Lock());
       OpenDevices().insert(device);
     } catch (const std::bad_alloc&) {
+      device->queue.reset();
       ftdi_usb_close(device->ftdi);
       status = FT_INSUFFICIENT_RESOURCES;
     }
@@ -125,7 +192,12 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
 FT_STATUS FT_API FT_Close(FT_HANDLE handle) {
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  OpenDevices().erase(device);
+  {
+    const std::lock_guard<std::mutex> hold(Lock());
+    OpenDevices().erase(device);
+  }
+  Drain(device, "FT_Close");
+  device->queue.reset();
   const int closed = ftdi_usb_close(device->ftdi);
   if (closed < 0) Diagnose("FT_Close", device->ftdi, closed);
   ftdi_free(device->ftdi);
@@ -136,6 +208,8 @@ FT_STATUS FT_API FT_Close(FT_HANDLE handle) {
 FT_STATUS FT_API FT_ResetDevice(FT_HANDLE handle) {
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
+  // A reset purges the chip's buffers: the bytes of a stream leave first.
+  Drain(device, "FT_ResetDevice");
   const int result = ftdi_usb_reset(device->ftdi);
   if (result < 0) {
     Diagnose("FT_ResetDevice", device->ftdi, result);
@@ -171,32 +245,31 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
   if (bytes_written == nullptr || (buffer == nullptr && bytes_to_write > 0)) return FT_INVALID_PARAMETER;
-  ftdi_context* ftdi = device->ftdi;
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  // One bulk transfer for up to a whole block: libusb keeps the chip's endpoint busy across
-  // its packets, where a transfer per 4 KiB (libftdi's ftdi_write_data) leaves the line idle
-  // between them. libftdi's call also forgets what went out before a failure; the bulk
-  // transfer itself reports it, on a time-out too.
-  constexpr uint32_t chunk = 32768;
-  uint32_t sent = 0;
-  FT_STATUS status = FT_OK;
-  while (sent < bytes_to_write) {
-    const uint32_t size = bytes_to_write - sent < chunk ? bytes_to_write - sent : chunk;
-    int transferred = 0;
-    const int result = libusb_bulk_transfer(ftdi->usb_dev, static_cast<unsigned char>(ftdi->in_ep),
-                                            bytes + sent, static_cast<int>(size), &transferred,
-                                            static_cast<unsigned int>(ftdi->usb_write_timeout));
-    if (transferred > 0) sent += static_cast<uint32_t>(transferred);
-    if (result == LIBUSB_ERROR_TIMEOUT) break;  // a short count with status 0, as the vendor's library does
-    if (result < 0) {
-      DiagnoseUsb("FT_Write", result);
-      status = FT_IO_ERROR;
-      break;
-    }
-    if (static_cast<uint32_t>(transferred) < size) break;
+  // The write returns once its bytes are queued, so that the next block is on its way
+  // before this one has left. A time-out gives the short count with status 0, as the
+  // vendor's library does; a failure of a transfer queued earlier is reported here.
+  const WriteQueue::Outcome outcome = device->queue->Write(
+      static_cast<const uint8_t*>(buffer), bytes_to_write, static_cast<unsigned int>(device->ftdi->usb_write_timeout));
+  *bytes_written = outcome.queued;
+  if (outcome.error != LIBUSB_SUCCESS) {
+    DiagnoseUsb("FT_Write", outcome.error);
+    return FT_IO_ERROR;
   }
-  *bytes_written = sent;
-  return status;
+  return FT_OK;
+}
+
+FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE handle, uint32_t* given_back, uint32_t* unsent_before) {
+  Device* device = Find(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (given_back == nullptr || unsent_before == nullptr) return FT_INVALID_PARAMETER;
+  const WriteQueue::Outcome outcome = device->queue->Settle(static_cast<unsigned int>(device->ftdi->usb_write_timeout));
+  *given_back = outcome.queued;
+  *unsent_before = device->queue->Unsent();
+  if (outcome.error != LIBUSB_SUCCESS) {
+    DiagnoseUsb("FT_Write", outcome.error);
+    return FT_IO_ERROR;
+  }
+  return FT_OK;
 }
 
 }  // extern "C"

@@ -1,0 +1,158 @@
+#include "write_queue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/time.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The libusb error a transfer's end stands for.
+int ErrorOf(libusb_transfer_status status) {
+  switch (status) {
+    case LIBUSB_TRANSFER_NO_DEVICE: return LIBUSB_ERROR_NO_DEVICE;
+    case LIBUSB_TRANSFER_STALL: return LIBUSB_ERROR_PIPE;
+    case LIBUSB_TRANSFER_OVERFLOW: return LIBUSB_ERROR_OVERFLOW;
+    default: return LIBUSB_ERROR_IO;
+  }
+}
+
+}  // namespace
+
+WriteQueue::WriteQueue(libusb_context* usb, libusb_device_handle* handle, unsigned char endpoint)
+    : usb_(usb), handle_(handle), endpoint_(endpoint) {
+  for (Slot& slot : slots_) {
+    slot.transfer = libusb_alloc_transfer(0);
+    if (slot.transfer == nullptr) ready_ = false;
+    slot.bytes.resize(kLargestTransfer);
+    free_.push_back(&slot);
+  }
+}
+
+WriteQueue::~WriteQueue() {
+  Unwind(0);
+  for (Slot& slot : slots_) libusb_free_transfer(slot.transfer);
+}
+
+void LIBUSB_CALL WriteQueue::Completed(libusb_transfer* transfer) { static_cast<Slot*>(transfer->user_data)->done = true; }
+
+bool WriteQueue::Submit(Slot* slot, const uint8_t* bytes, uint32_t size, uint64_t call) {
+  std::memcpy(slot->bytes.data(), bytes, size);
+  slot->call = call;
+  slot->done = false;
+  // No time-out of libusb's: the queue keeps its own, from the last transfer that ended.
+  libusb_fill_bulk_transfer(slot->transfer, handle_, endpoint_, slot->bytes.data(), static_cast<int>(size),
+                            Completed, slot, 0);
+  const int result = libusb_submit_transfer(slot->transfer);
+  if (result < 0) {
+    error_ = result;
+    return false;
+  }
+  free_.pop_back();
+  in_flight_.push_back(slot);
+  written_ = true;
+  return true;
+}
+
+void WriteQueue::Pump(Clock::time_point deadline) {
+  // Sleeps in the event loop: at most a second at a time, so that no deadline is missed.
+  const auto now = Clock::now();
+  const auto wait = std::min<Clock::duration>(deadline > now ? deadline - now : Clock::duration::zero(),
+                                              std::chrono::seconds(1));
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
+  timeval tv{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
+  int completed = 0;
+  libusb_handle_events_timeout_completed(usb_, &tv, &completed);
+}
+
+bool WriteQueue::Reap() {
+  while (!in_flight_.empty() && in_flight_.front()->done) {
+    Slot* slot = in_flight_.front();
+    if (slot->transfer->status != LIBUSB_TRANSFER_COMPLETED ||
+        slot->transfer->actual_length != slot->transfer->length) {
+      return false;
+    }
+    in_flight_.pop_front();
+    free_.push_back(slot);
+    last_progress_ = Clock::now();
+  }
+  return true;
+}
+
+uint32_t WriteQueue::Unwind(uint64_t call) {
+  for (Slot* slot : in_flight_) {
+    if (!slot->done) libusb_cancel_transfer(slot->transfer);
+  }
+  while (std::any_of(in_flight_.begin(), in_flight_.end(), [](const Slot* s) { return !s->done; })) {
+    Pump(Clock::now() + std::chrono::milliseconds(100));
+  }
+  uint32_t own = 0;
+  std::deque<uint8_t> back;
+  for (Slot* slot : in_flight_) {
+    const libusb_transfer* t = slot->transfer;
+    const auto status = t->status;
+    if (error_ == LIBUSB_SUCCESS && status != LIBUSB_TRANSFER_COMPLETED && status != LIBUSB_TRANSFER_CANCELLED &&
+        status != LIBUSB_TRANSFER_TIMED_OUT) {
+      error_ = ErrorOf(status);
+    }
+    const int actual = std::clamp(t->actual_length, 0, t->length);
+    const uint32_t unsent = static_cast<uint32_t>(t->length - actual);
+    if (slot->call == call && call != 0) {
+      own += unsent;
+    } else {
+      back.insert(back.end(), slot->bytes.begin() + actual, slot->bytes.begin() + t->length);
+    }
+    free_.push_back(slot);
+  }
+  in_flight_.clear();
+  backlog_.insert(backlog_.begin(), back.begin(), back.end());
+  if (error_ != LIBUSB_SUCCESS) {
+    lost_ += static_cast<uint32_t>(backlog_.size());
+    backlog_.clear();
+  }
+  return own;
+}
+
+WriteQueue::Waited WriteQueue::Wait(unsigned int timeout_ms, bool until_empty) {
+  for (;;) {
+    if (!Reap()) return Waited::Failed;
+    if (until_empty ? in_flight_.empty() : !free_.empty()) return Waited::Done;
+    const auto deadline = timeout_ms == 0 ? Clock::time_point::max()
+                                          : last_progress_ + std::chrono::milliseconds(timeout_ms);
+    if (Clock::now() >= deadline) return Waited::TimedOut;
+    Pump(deadline);
+  }
+}
+
+WriteQueue::Outcome WriteQueue::Write(const uint8_t* bytes, uint32_t count, unsigned int timeout_ms) {
+  const uint64_t call = ++call_;
+  if (error_ != LIBUSB_SUCCESS) return {error_, 0};
+  uint32_t queued = 0;
+  last_progress_ = Clock::now();
+  for (;;) {
+    while (!free_.empty() && (!backlog_.empty() || queued < count)) {
+      Slot* slot = free_.back();
+      if (!backlog_.empty()) {
+        const auto size = static_cast<std::ptrdiff_t>(std::min<size_t>(backlog_.size(), kTransferSize));
+        const std::vector<uint8_t> earlier(backlog_.begin(), backlog_.begin() + size);
+        if (!Submit(slot, earlier.data(), static_cast<uint32_t>(size), 0)) break;
+        backlog_.erase(backlog_.begin(), backlog_.begin() + size);
+      } else {
+        const uint32_t left = count - queued;
+        const uint32_t size = left <= kLargestTransfer ? left : kTransferSize;
+        if (!Submit(slot, bytes + queued, size, call)) break;
+        queued += size;
+      }
+    }
+    if (error_ == LIBUSB_SUCCESS && backlog_.empty() && queued == count) return {LIBUSB_SUCCESS, queued};
+    if (error_ != LIBUSB_SUCCESS || Wait(timeout_ms, false) != Waited::Done) {
+      return {error_, queued - std::min(queued, Unwind(call))};
+    }
+  }
+}
+
+WriteQueue::Outcome WriteQueue::Settle(unsigned int timeout_ms) {
+  if (Wait(timeout_ms, true) == Waited::Done) return {error_, 0};
+  return {error_, Unwind(call_)};
+}
