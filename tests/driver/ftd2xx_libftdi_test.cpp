@@ -418,7 +418,7 @@ class StopAtProgress : public TransferObserver {
   void Progress(uint32_t sent) override {
     if (sent >= at_) active_ = false;
   }
-  void Warning(const std::string&) override {}
+  void Warning(const TransferWarning&) override {}
   void Ended(const TransferEnd& end) override { end_ = end; }
   TransferEnd end_;
 
@@ -449,9 +449,10 @@ TEST_F(DriverTest, StopAfterTheCurrentBlockAndExactCountsOfAWholeTransfer) {
   DeviceTarget target;
   EXPECT_EQ(RunTransfer(observer, target, file, u"track.mp3", active), TransferResult::WriteFailed);
   EXPECT_EQ(Received().size(), expected::kHeader + expected::kBlock - 100);
-  const std::string said = "(" + std::to_string(expected::kBlock - 100) + " of " + std::to_string(length) +
-                           " bytes reached the device)";
-  EXPECT_NE(observer.end_.fault->text.find(said), std::string::npos) << observer.end_.fault->text;
+  ASSERT_TRUE(observer.end_.fault);
+  EXPECT_EQ(observer.end_.fault->kind, FaultKind::WriteFailed);
+  EXPECT_EQ(observer.end_.fault->sent, expected::kBlock - 100);
+  EXPECT_EQ(observer.end_.fault->length, length);
 }
 
 }  // namespace
