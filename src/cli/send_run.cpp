@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "exit_status.h"
 #include "file_layer.h"
@@ -20,18 +19,6 @@ namespace {
 std::filesystem::path PathFromUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
-
-// While alive, the device link's error boxes go to the report as errors about file.
-class ErrorBoxesTo {
- public:
-  ErrorBoxesTo(RunReport& report, size_t file) {
-    D2XXUnit::SetMessageBox(
-        [&report, file](const std::string& text, FT_STATUS status) { report.Error(file, text, status); });
-  }
-  ~ErrorBoxesTo() { D2XXUnit::SetMessageBox(nullptr); }
-  ErrorBoxesTo(const ErrorBoxesTo&) = delete;
-  ErrorBoxesTo& operator=(const ErrorBoxesTo&) = delete;
-};
 
 // A file error as it is said: the error's own text first, then the file it is about
 // unless the error's text or the report's context names it (name_it false), then for a
@@ -61,10 +48,10 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
   }
   UploadTarget& target = file_target ? static_cast<UploadTarget&>(*file_target) : *device;
   RunObserver observer(report, index);
-  const ErrorBoxesTo boxes(report, index);
 
   const TransferResult result = RunTransfer(observer, target, file, plan.names[index], active);
   const TransferEnd& end = observer.end();
+  for (const DeviceError& error : end.device_errors) report.Error(index, error.Text(), error.status);
   if (end.fault) report.Error(index, end.fault->text, end.fault->status);
   if (end.file_error) {
     const bool output = end.file_error->in_output;

@@ -12,36 +12,41 @@
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
 DeviceTarget::DeviceTarget(SerialNumber serial) : serial_(std::move(serial.text)) {}
 
-bool DeviceTarget::Open() {
-  using namespace D2XXUnit;
-  const FT_STATUS opened = serial_.empty() ? Open_USB_Device_By_Device_Description(description_)
-                                           : Open_USB_Device_By_Serial_Number(serial_);
+bool DeviceTarget::Open(std::vector<DeviceError>& reported) {
+  const bool open = OpenLink();
+  for (DeviceError& error : link_.TakeDeviceErrors()) reported.push_back(std::move(error));
+  return open;
+}
+
+bool DeviceTarget::OpenLink() {
+  const FT_STATUS opened = serial_.empty() ? link_.Open_USB_Device_By_Device_Description(description_)
+                                           : link_.Open_USB_Device_By_Serial_Number(serial_);
   if (opened != FT_OK) return false;
-  BaudRate = kLineBaudRate;
-  if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK ||
-      Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {
-    const ErrorReportSuspended quiet;  // the set-up's failure has been shown
-    Close_Device();
+  link_.BaudRate = kLineBaudRate;
+  if (link_.Reset_Device() != FT_OK || link_.Set_Device_Baud_Rate() != FT_OK ||
+      link_.Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {
+    const D2XXUnit::ErrorReportSuspended quiet(link_);  // the set-up's failure has been reported
+    link_.Close_Device();
     return false;
   }
   return true;
 }
 
-// The stream's writes are checked by the transfer, which shows one box for a failure.
+// The stream's writes are checked by the transfer, which reports one fault for a failure.
 WriteResult DeviceTarget::Write(const uint8_t* bytes, uint32_t count) {
-  const D2XXUnit::ErrorReportSuspended quiet;
-  const uint32_t written = D2XXUnit::Write_Out_Buffer(bytes, count);
-  return {written, D2XXUnit::LastWriteStatus};
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
+  const uint32_t written = link_.Write_Out_Buffer(bytes, count);
+  return {written, link_.LastWriteStatus};
 }
 
 void DeviceTarget::PrepareTrailer() {
-  const D2XXUnit::ErrorReportSuspended quiet;
-  D2XXUnit::Set_Device_Timeouts(1000, 1000);
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
+  link_.Set_Device_Timeouts(1000, 1000);
 }
 
 void DeviceTarget::Close() {
-  const D2XXUnit::ErrorReportSuspended quiet;
-  D2XXUnit::Close_Device();
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
+  link_.Close_Device();
 }
 
 namespace {
@@ -115,6 +120,7 @@ class Transfer {
       end.file_error = TransferFileError{*read_error_, false, cut_consequence_};
     }
     end.fault = fault_;
+    end.device_errors = std::move(device_errors_);
     return end;
   }
 
@@ -128,7 +134,7 @@ class Transfer {
       fault_ = TransferFault{TooLargeText(length_), FT_OK};
       return TransferResult::FileTooLarge;
     }
-    if (!AtTarget([this] { return target_.Open(); })) {
+    if (!AtTarget([this] { return target_.Open(device_errors_); })) {
       Abandon();
       return TransferResult::DeviceSetupFailed;
     }
@@ -314,6 +320,7 @@ class Transfer {
   const TransferClock& now_;
   std::optional<TransferResult> failed_;
   std::optional<TransferFault> fault_;
+  std::vector<DeviceError> device_errors_;
   // The one staging buffer of every write: a block of the file, or a section of the stream.
   std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;

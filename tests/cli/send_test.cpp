@@ -13,11 +13,10 @@
 #include <iterator>
 #include <map>
 
-#include "core_state.h"
+#include "ftd2xx_double.h"
 #include "expected_stream.h"
 #include "file_contents.h"
 #include "failing_calls.h"
-#include "ftd2xx_double.h"
 #include "printed_text.h"
 #include "run_send.h"
 #include "send_run.h"
@@ -42,7 +41,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 class SendTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCoreState(); }
+  void SetUp() override { ftd2xx_double::Reset(); }
 
   TempDir dir;
 };
