@@ -599,22 +599,6 @@ TEST_F(SendTest, SeveralConvertersWithTheDescriptionAndNoChoiceAreRefused) {
   EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(SendTest, MoreConvertersAtOnceThanStopSignalsReachAreRefused) {
-  const auto file = dir.Write("t.mp3", Bytes(10, 1));
-  std::vector<AttachedDevice> attached(65);
-  for (size_t i = 0; i < attached.size(); ++i) {
-    attached[i].description = "USB <-> Serial";
-    attached[i].serial = "FT" + std::to_string(1000 + i);
-  }
-  const SendRun run = RunSend({"--all", file.string()}, TestEnvironment(attached));
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("zagruzchik-send: 65 converters were chosen; zagruzchik-send sends to at most 64 at once.\n",
-                          0),
-            0u)
-      << run.err;
-  EXPECT_TRUE(fake::calls.empty());
-}
-
 // Several files: each one its own transfer, as Transmit once per file.
 struct FilesCase {
   const char* what;

@@ -8,6 +8,7 @@
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -20,12 +21,19 @@ struct Device {
   ftdi_context* ftdi;
 };
 
+// Several converters may be opened, used and closed on threads of their own at once.
+std::mutex& OpenDevicesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 std::set<Device*>& OpenDevices() {
   static std::set<Device*> devices;
   return devices;
 }
 
 Device* Find(FT_HANDLE handle) {
+  const std::lock_guard lock(OpenDevicesMutex());
   auto& devices = OpenDevices();
   const auto it = devices.find(static_cast<Device*>(handle));
   return it == devices.end() ? nullptr : *it;
@@ -107,6 +115,7 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   FT_STATUS status = OpenMatching(device->ftdi, static_cast<const char*>(arg), by_serial);
   if (status == FT_OK) {
     try {
+      const std::lock_guard lock(OpenDevicesMutex());
       OpenDevices().insert(device);
     } catch (const std::bad_alloc&) {
       ftdi_usb_close(device->ftdi);
@@ -125,7 +134,10 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
 FT_STATUS FT_API FT_Close(FT_HANDLE handle) {
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  OpenDevices().erase(device);
+  {
+    const std::lock_guard lock(OpenDevicesMutex());
+    OpenDevices().erase(device);
+  }
   const int closed = ftdi_usb_close(device->ftdi);
   if (closed < 0) Diagnose("FT_Close", device->ftdi, closed);
   ftdi_free(device->ftdi);

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -101,6 +102,12 @@ namespace {
 
 constexpr size_t kMostChips = 8;
 std::array<Chip, kMostChips> chips;
+// Held while the table of chips is read or changed: a program may drive several chips on
+// threads of their own (recursive: the device list takes references).
+std::recursive_mutex& TableMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
 std::array<libusb_device, kMostChips> devices;
 size_t chip_count = 0;
 std::string chips_text;
@@ -269,6 +276,7 @@ libusb_config_descriptor config_descriptor = {
 extern "C" {
 
 int libusb_init(libusb_context** ctx) {
+  const std::lock_guard lock(TableMutex());
   ReadChips();
   if (std::string(Env("EMULATED_FTDI_USB_FAULT")) == "init") return LIBUSB_ERROR_OTHER;
   if (ctx != nullptr) *ctx = new libusb_context{0};
@@ -278,6 +286,7 @@ int libusb_init(libusb_context** ctx) {
 void libusb_exit(libusb_context* ctx) { delete ctx; }
 
 ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
+  const std::lock_guard lock(TableMutex());
   if (std::string(Env("EMULATED_FTDI_USB_FAULT")) == "list") return LIBUSB_ERROR_IO;
   auto** found = static_cast<libusb_device**>(std::calloc(chip_count + 1, sizeof(libusb_device*)));
   if (found == nullptr) return LIBUSB_ERROR_NO_MEM;
@@ -290,6 +299,7 @@ ssize_t libusb_get_device_list(libusb_context*, libusb_device*** list) {
 }
 
 void libusb_free_device_list(libusb_device** list, int unref_devices) {
+  const std::lock_guard lock(TableMutex());
   if (list == nullptr) return;
   if (unref_devices != 0) {
     for (libusb_device** d = list; *d != nullptr; ++d) libusb_unref_device(*d);
@@ -298,11 +308,15 @@ void libusb_free_device_list(libusb_device** list, int unref_devices) {
 }
 
 libusb_device* libusb_ref_device(libusb_device* dev) {
+  const std::lock_guard lock(TableMutex());
   ++dev->refs;
   return dev;
 }
 
-void libusb_unref_device(libusb_device* dev) { --dev->refs; }
+void libusb_unref_device(libusb_device* dev) {
+  const std::lock_guard lock(TableMutex());
+  --dev->refs;
+}
 
 uint8_t libusb_get_bus_number(libusb_device*) { return 1; }
 uint8_t libusb_get_device_address(libusb_device* dev) { return dev->chip->address; }
@@ -322,6 +336,7 @@ int libusb_get_config_descriptor(libusb_device*, uint8_t config_index, libusb_co
 void libusb_free_config_descriptor(libusb_config_descriptor*) {}
 
 int libusb_open(libusb_device* dev, libusb_device_handle** handle) {
+  const std::lock_guard lock(TableMutex());
   Chip& chip = *dev->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (chip.settings.fault == Fault::Refuse) return LIBUSB_ERROR_ACCESS;
@@ -331,6 +346,7 @@ int libusb_open(libusb_device* dev, libusb_device_handle** handle) {
 }
 
 void libusb_close(libusb_device_handle* handle) {
+  const std::lock_guard lock(TableMutex());
   if (handle == nullptr) return;
   Chip& chip = *handle->chip;
   if (chip.claimed_by == handle) {
@@ -348,6 +364,7 @@ int libusb_get_configuration(libusb_device_handle* handle, int* config) {
 }
 
 int libusb_set_configuration(libusb_device_handle* handle, int configuration) {
+  const std::lock_guard lock(TableMutex());
   if (!Present(*handle->chip)) return LIBUSB_ERROR_NO_DEVICE;
   return configuration == 1 || configuration == -1 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
 }
@@ -360,6 +377,7 @@ int libusb_set_auto_detach_kernel_driver(libusb_device_handle* handle, int enabl
 // Held by another program, the interface has no kernel driver: usbfs has it, which libusb
 // does not count as one.
 int libusb_kernel_driver_active(libusb_device_handle* handle, int interface_number) {
+  const std::lock_guard lock(TableMutex());
   const Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
@@ -368,6 +386,7 @@ int libusb_kernel_driver_active(libusb_device_handle* handle, int interface_numb
 }
 
 int libusb_detach_kernel_driver(libusb_device_handle* handle, int interface_number) {
+  const std::lock_guard lock(TableMutex());
   Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
@@ -378,6 +397,7 @@ int libusb_detach_kernel_driver(libusb_device_handle* handle, int interface_numb
 }
 
 int libusb_claim_interface(libusb_device_handle* handle, int interface_number) {
+  const std::lock_guard lock(TableMutex());
   Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if (interface_number != 0) return LIBUSB_ERROR_NOT_FOUND;
@@ -397,6 +417,7 @@ int libusb_claim_interface(libusb_device_handle* handle, int interface_number) {
 }
 
 int libusb_release_interface(libusb_device_handle* handle, int interface_number) {
+  const std::lock_guard lock(TableMutex());
   Chip& chip = *handle->chip;
   if (interface_number != 0 || chip.claimed_by != handle) return LIBUSB_ERROR_NOT_FOUND;
   chip.claimed_by = nullptr;
@@ -407,6 +428,7 @@ int libusb_release_interface(libusb_device_handle* handle, int interface_number)
 }
 
 int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index, unsigned char* data, int length) {
+  const std::lock_guard lock(TableMutex());
   const Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   const char* const strings[] = {nullptr, "FTDI", chip.description.c_str(), chip.serial.c_str()};
@@ -420,6 +442,7 @@ int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t ind
 
 int libusb_control_transfer(libusb_device_handle* handle, uint8_t request_type, uint8_t request, uint16_t value,
                             uint16_t index, unsigned char* data, uint16_t length, unsigned int) {
+  const std::lock_guard lock(TableMutex());
   Chip& chip = *handle->chip;
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   char line[96];
@@ -446,6 +469,7 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
                          int* transferred, unsigned int timeout) {
   Chip& chip = *handle->chip;
   if (transferred != nullptr) *transferred = 0;
+  std::unique_lock lock(TableMutex());
   if (!Present(chip)) return LIBUSB_ERROR_NO_DEVICE;
   if ((endpoint & LIBUSB_ENDPOINT_IN) != 0) {
     // Nothing arrives on the line: every read packet is the two modem status bytes.
@@ -464,7 +488,10 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
   }
   WriteAll(chip.output_fd, data, static_cast<size_t>(taken));
   chip.received += static_cast<uint64_t>(taken);
+  // The line's time is each chip's own: the others go on meanwhile.
+  lock.unlock();
   Pace(chip, taken);
+  lock.lock();
   *transferred = taken;
   if (taken == length) return LIBUSB_SUCCESS;
   if (chip.settings.fault == Fault::Vanish) {
@@ -472,6 +499,7 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
     Log(chip, "vanished");
     return LIBUSB_ERROR_NO_DEVICE;
   }
+  lock.unlock();
   if (timeout == 0) {
     for (;;) pause();
   }
