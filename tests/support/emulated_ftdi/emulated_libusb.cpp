@@ -238,14 +238,14 @@ double BaudRate(const Chip& chip) {
   return 3000000.0 / (integer + kFraction[code]);
 }
 
-// Holds a write back until its bytes have left on the line.
-void Pace(Chip& chip, int bytes) {
-  if (!chip.settings.paced || bytes <= 0) return;
+// When a write's bytes will have left on the line, which holds the write back until then.
+Clock::time_point Pace(Chip& chip, int bytes) {
   const auto now = Clock::now();
+  if (!chip.settings.paced || bytes <= 0) return now;
   const auto start = std::max(now, chip.line_free);
   chip.line_free = start + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(bytes * 10.0 / BaudRate(chip)));
-  std::this_thread::sleep_until(chip.line_free);
+  return chip.line_free;
 }
 
 const char* RequestName(uint8_t request) {
@@ -489,8 +489,9 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, u
   WriteAll(chip.output_fd, data, static_cast<size_t>(taken));
   chip.received += static_cast<uint64_t>(taken);
   // The line's time is each chip's own: the others go on meanwhile.
+  const Clock::time_point sent = Pace(chip, taken);
   lock.unlock();
-  Pace(chip, taken);
+  std::this_thread::sleep_until(sent);
   lock.lock();
   *transferred = taken;
   if (taken == length) return LIBUSB_SUCCESS;
