@@ -71,7 +71,9 @@ void ConverterSlot::Ended(int status) {
 }
 
 void ConverterSlot::NotStarted() {
-  board_.Print([&] { PrintLines("Nothing was sent: stopped before it was started.", PrintableUsbString(serial_) + ": "); });
+  board_.Print([&] {
+    PrintLines("Nothing was sent: stopped before it was started.", PrintableUsbString(serial_) + ": ");
+  });
   Ended(StopSignals::HungUp() ? kExitHungUp : kExitStopped);
 }
 

@@ -63,7 +63,8 @@ std::string Untold(const std::vector<AttachedDevice>& matching) {
   for (const AttachedDevice& device : matching) {
     if (device.serial.empty()) {
       return "the converter " + Where(device) + " has no serial number, so it cannot be opened on its own.\n" +
-             (others ? "Unplug it, or give the serial numbers of the others with --serial." : "Unplug all but one of them.");
+             (others ? "Unplug it, or give the serial numbers of the others with --serial."
+                     : "Unplug all but one of them.");
     }
     if (count[device.serial] > 1) {
       return std::to_string(count[device.serial]) + " converters have the serial number " +

@@ -33,7 +33,8 @@ class FormBehaviour::WorkerReports : public ConverterObserver {
   // The first file's start was shown by Transmit.
   void FileStarting(size_t index) override {
     index_ = index;
-    if (index > 0) Post([index, name = form_.run_names_[index]](FormBehaviour& form) { form.FileStarting(index, name); });
+    if (index == 0) return;
+    Post([index, name = form_.run_names_[index]](FormBehaviour& form) { form.ShowFileStarting(index, name); });
   }
   // The window refuses the run before it starts instead.
   void FileRefused(size_t) override {}
@@ -230,7 +231,7 @@ void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
   status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
 }
 
-void FormBehaviour::FileStarting(size_t index, const std::u16string& name) {
+void FormBehaviour::ShowFileStarting(size_t index, const std::u16string& name) {
   run_file_ = index;
   view_.SetNameText(std::filesystem::path(name));
   status_area_.TransferStarted(name, index + 1);

@@ -110,7 +110,7 @@ class FormBehaviour {
   template <typename Handler>
   void Guarded(Handler handler);
   // On the window's thread: the run's file starts under name.
-  void FileStarting(size_t index, const std::u16string& name);
+  void ShowFileStarting(size_t index, const std::u16string& name);
   // On the window's thread: how the run's file ended, or the text of an error that escaped
   // its transfer.
   void FileEnded(size_t index, const TransferEnd& end, const std::string& error);

@@ -194,7 +194,8 @@ FT_STATUS Simple(const char* name, FT_HANDLE handle, const std::string& args = "
   Standin& standin = TheStandin();
   const std::lock_guard lock(standin.mutex);
   const Converter* converter = standin.Of(handle);
-  return standin.Log(converter, std::string(name) + " " + Standin::Handle(handle) + args, standin.Status(name, converter));
+  return standin.Log(converter, std::string(name) + " " + Standin::Handle(handle) + args,
+                     standin.Status(name, converter));
 }
 
 void Copy(void* buffer, size_t size, const std::string& text) {
