@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Configures a build folder from its preset in CMakePresets.json (linux, sanitize, win32, win64,
-# arm64, armhf: each in build/NAME) and builds it, or only the targets named. Cache settings
+# Configures a build folder from its preset in CMakePresets.json (linux, sanitize, tsan, win32,
+# win64, arm64, armhf: each in build/NAME) and builds it, or only the targets named. Cache settings
 # (-DNAME=VALUE) go on top of the preset's. JOBS=N builds with N jobs (all cores without it):
 #   build.sh PRESET [-DNAME=VALUE]... [TARGET]...
 set -euo pipefail

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Linux build, warnings as errors, and every test; then the same under ASan and UBSan.
-#   test-linux.sh [plain|sanitizer]   only the one build; both without an argument
+# The Linux build, warnings as errors, and every test; then the same under ASan and UBSan,
+# and what drives several converters at once under ThreadSanitizer (the tsan preset's
+# targets and tests).
+#   test-linux.sh [plain|sanitizer]   only the plain build, or only the sanitizers; all without an argument
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/jobs.sh
@@ -21,4 +23,5 @@ fi
 if [ "$builds" != plain ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     build sanitize
+  TSAN_OPTIONS=halt_on_error=1 build tsan
 fi

@@ -17,6 +17,7 @@ std::string ConverterSlot::Context(size_t file) const {
 }
 
 void ConverterSlot::FileStarted(size_t file, uint64_t total) {
+  const std::lock_guard turn(board_.lock());
   file_ = file;
   started_ = true;
   sent_ = 0;
@@ -26,24 +27,29 @@ void ConverterSlot::FileStarted(size_t file, uint64_t total) {
 }
 
 void ConverterSlot::Progress(size_t file, uint64_t sent) {
+  const std::lock_guard turn(board_.lock());
   file_ = file;
   sent_ = sent;
   board_.Changed();
 }
 
 void ConverterSlot::Error(size_t file, const std::string& text, FT_STATUS status) {
+  const std::lock_guard turn(board_.lock());
   board_.Print([&] { PrintError(text, status, true, Context(file)); });
 }
 
 void ConverterSlot::Warning(size_t file, const std::string& text) {
+  const std::lock_guard turn(board_.lock());
   board_.Print([&] { PrintWarning(text, Context(file)); });
 }
 
 void ConverterSlot::Diagnostic(const std::string& line) {
+  const std::lock_guard turn(board_.lock());
   board_.Print([&] { PrintLines(line, PrintableUsbString(serial_) + ": "); });
 }
 
 void ConverterSlot::FileEnded(size_t file, const FileOutcome& outcome) {
+  const std::lock_guard turn(board_.lock());
   if (file >= outcomes_.size()) return;
   outcomes_[file] = outcome;
   started_ = false;
@@ -52,16 +58,10 @@ void ConverterSlot::FileEnded(size_t file, const FileOutcome& outcome) {
   board_.Changed();
 }
 
-void ConverterSlot::Ended(int status, const std::string& abnormal) {
+void ConverterSlot::Ended(int status) {
   ended_ = true;
   status_ = status;
-  if (!abnormal.empty()) {
-    board_.Print([&] {
-      PrintLines("The process that sent to it " + abnormal + "; the stream may have been cut anywhere.",
-                 PrintableUsbString(serial_) + ": ");
-    });
-    result_ = abnormal;
-  } else if (plan_.files.size() > 1) {
+  if (plan_.files.size() > 1) {
     const std::string summary = RunSummary(plan_, RunResult{status, outcomes_});
     result_ = summary.substr(0, summary.find('\n'));
   } else {
@@ -70,11 +70,11 @@ void ConverterSlot::Ended(int status, const std::string& abnormal) {
   }
 }
 
-void ConverterSlot::NotStarted(const std::string& error) {
-  const std::string reason =
-      error.empty() ? "stopped before it was started" : "no process could be started for it (" + error + ")";
-  board_.Print([&] { PrintLines("Nothing was sent: " + reason + ".", PrintableUsbString(serial_) + ": "); });
-  Ended(!error.empty() ? kExitDeviceSetup : StopSignals::HungUp() ? kExitHungUp : kExitStopped);
+void ConverterSlot::NotStarted() {
+  board_.Print([&] {
+    PrintLines("Nothing was sent: stopped before it was started.", PrintableUsbString(serial_) + ": ");
+  });
+  Ended(StopSignals::HungUp() ? kExitHungUp : kExitStopped);
 }
 
 std::string ConverterSlot::Line(int columns, size_t label_width) const {

@@ -1,13 +1,12 @@
 // Several converters at once, as this process shows them: each converter's progress on a
 // line of its own at the bottom of the terminal, its errors above the lines, what each got
-// and, at the end, what they got together. The process that sends to a converter reports
-// through run_records; the platform's parallel_send starts those processes and feeds the
-// board what they say.
+// and, at the end, what they got together. Each converter's worker reports to its slot.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 
 class ConverterBoard;
 
-// One converter's line and what its process said.
+// One converter's line and what its worker said; its reports may come from any thread.
 class ConverterSlot : public RunReport {
  public:
   ConverterSlot(ConverterBoard& board, const RunPlan& plan, std::string serial);
@@ -28,12 +27,10 @@ class ConverterSlot : public RunReport {
   void Diagnostic(const std::string& line) override;
   void FileEnded(size_t file, const FileOutcome& outcome) override;
 
-  // Its process ended with status. abnormal: how it ended when it did not end by itself
-  // ("ended by signal 9 (Killed)"), or empty.
-  void Ended(int status, const std::string& abnormal = "");
-  // Nothing was sent to it: its process was not started. error: why not (the system's
-  // reason), or empty when a stop came first.
-  void NotStarted(const std::string& error);
+  // Its worker ended with status.
+  void Ended(int status);
+  // Nothing was sent to it: a stop came before the run started.
+  void NotStarted();
   // The line as the board shows it, at most columns - 1 wide; label_width: the widest serial.
   std::string Line(int columns, size_t label_width) const;
 
@@ -57,11 +54,11 @@ class ConverterSlot : public RunReport {
   std::string between_;  // what became of the last file, until the next one starts
   bool ended_ = false;
   int status_ = 0;
-  std::string result_;  // what the line says once the process has ended
+  std::string result_;  // what the line says once the worker has ended
 };
 
-// The converters' lines, redrawn as they change; messages go above them. Not thread-safe:
-// one thread at a time.
+// The converters' lines, redrawn as they change; messages go above them. The slots' reports
+// take turns (lock()); the rest is for one thread, before or after the workers.
 class ConverterBoard {
  public:
   explicit ConverterBoard(const ParallelRun& run);
@@ -75,6 +72,8 @@ class ConverterBoard {
   // The last state of every line, then what the converters got together; returns the
   // highest exit status of them.
   int Finish();
+  // Held while a slot reports.
+  std::mutex& lock() { return mutex_; }
 
  private:
   void Erase();
@@ -85,4 +84,5 @@ class ConverterBoard {
   std::vector<std::unique_ptr<ConverterSlot>> slots_;
   size_t label_width_ = 0;
   int drawn_ = 0;  // lines on the terminal below the messages
+  std::mutex mutex_;
 };

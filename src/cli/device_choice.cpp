@@ -42,19 +42,59 @@ std::string SerialList(const std::vector<AttachedDevice>& devices) {
   return list;
 }
 
+// Whether one of the converters has a serial number of its own, which --serial can give.
+bool OneApart(const std::vector<AttachedDevice>& matching) {
+  std::map<std::string, int> count;
+  for (const AttachedDevice& device : matching) ++count[device.serial];
+  return std::any_of(matching.begin(), matching.end(),
+                     [&](const AttachedDevice& device) { return !device.serial.empty() && count[device.serial] == 1; });
+}
+
+// Why the converters with the description cannot each be opened on their own (what --all
+// would refuse), or "".
+std::string Untold(const std::vector<AttachedDevice>& matching) {
+  if (matching.size() < 2) return "";
+  std::map<std::string, int> count;
+  for (const AttachedDevice& device : matching) ++count[device.serial];
+  const bool others = OneApart(matching);
+  const std::string what_to_do =
+      others ? "Unplug all but one of them, or give the serial numbers of the others with --serial."
+             : "Unplug all but one of them.";
+  for (const AttachedDevice& device : matching) {
+    if (device.serial.empty()) {
+      return "the converter " + Where(device) + " has no serial number, so it cannot be opened on its own.\n" +
+             (others ? "Unplug it, or give the serial numbers of the others with --serial."
+                     : "Unplug all but one of them.");
+    }
+    if (count[device.serial] > 1) {
+      return std::to_string(count[device.serial]) + " converters have the serial number " +
+             PrintableUsbString(device.serial) + ", so they cannot be told apart.\n" + what_to_do;
+    }
+  }
+  return "";
+}
+
 DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& find) {
   DeviceChoice choice;
   std::vector<AttachedDevice> attached;
-  // The description is checked only when it was given; a converter that is not found
-  // is left to the driver, which says so.
-  if (options.description_given && find) {
+  // A converter that is not found is left to the driver, which says so.
+  if (find) {
     try {
       attached = find(false);
     } catch (const std::runtime_error&) {
     }
   }
   for (const std::string& serial : options.serials) {
+    // Opening by a serial number that two have might reach either.
+    const auto twins = std::count_if(attached.begin(), attached.end(),
+                                     [&](const AttachedDevice& device) { return device.serial == serial; });
+    if (twins > 1) {
+      return Refused(std::to_string(twins) + " converters have the serial number " + PrintableUsbString(serial) +
+                     ", so they cannot be told apart.\nUnplug all but one of them.");
+    }
+    // The description is checked only when it was given.
     for (const AttachedDevice& device : attached) {
+      if (!options.description_given) break;
       if (device.serial != serial || device.description.empty() || device.description == options.description) {
         continue;
       }
@@ -109,26 +149,8 @@ DeviceChoice EveryOne(const SendOptions& options, const DeviceFinder& find) {
     choice.devices.push_back({matching[0].serial, options.description});
     return choice;
   }
-  std::map<std::string, int> count;
-  for (const AttachedDevice& device : matching) ++count[device.serial];
-  // Converters with a serial number of their own, which --serial can give.
-  const bool others = std::any_of(matching.begin(), matching.end(), [&](const AttachedDevice& device) {
-    return !device.serial.empty() && count[device.serial] == 1;
-  });
-  const std::string what_to_do =
-      others ? "Unplug all but one of them, or give the serial numbers of the others with --serial."
-             : "Unplug all but one of them.";
+  if (const std::string untold = Untold(matching); !untold.empty()) return Refused("--all: " + untold);
   for (const AttachedDevice& device : matching) {
-    if (device.serial.empty()) {
-      return Refused("--all: the converter " + Where(device) +
-                     " has no serial number, so it cannot be opened on its own.\n" +
-                     (others ? "Unplug it, or give the serial numbers of the others with --serial."
-                             : "Unplug all but one of them."));
-    }
-    if (count[device.serial] > 1) {
-      return Refused("--all: " + std::to_string(count[device.serial]) + " converters have the serial number " +
-                     PrintableUsbString(device.serial) + ", so they cannot be told apart.\n" + what_to_do);
-    }
     choice.devices.push_back({device.serial, options.description});
   }
   return choice;
@@ -147,9 +169,13 @@ DeviceChoice ChooseDevices(const SendOptions& options, const DeviceFinder& find)
       // Opening by the description says what is wrong.
     }
     if (matching.size() > 1) {
+      // --all only where it would send to each of them, --serial only where one can be told apart.
+      const std::string what_to_do =
+          Untold(matching).empty() ? "Choose one with --serial SERIAL, or send to each of them at once with --all."
+          : OneApart(matching)     ? "Choose one with --serial SERIAL."
+                                   : "Unplug all but one of them.";
       return Refused(std::to_string(matching.size()) + " converters have the description " +
-                     QuotedUsbString(options.description) + ": " + SerialList(matching) +
-                     ".\nChoose one with --serial SERIAL, or send to each of them at once with --all.");
+                     QuotedUsbString(options.description) + ": " + SerialList(matching) + ".\n" + what_to_do);
     }
   }
   DeviceChoice choice;

@@ -13,7 +13,7 @@ void FileTarget::Guarded(What what) {
   }
 }
 
-bool FileTarget::Open() {
+bool FileTarget::Open(std::vector<DeviceError>&) {
   Guarded([this] {
     if (ToStandardOutput()) {
       file_.emplace(OutputFile::StandardOutput{}, input_);

@@ -16,7 +16,7 @@ class FileTarget : public UploadTarget {
 
   // Creates or empties the file (a regular file or a terminal), or takes standard output;
   // throws IoError when it cannot or must not: the input itself, a pipe, a device.
-  bool Open() override;
+  bool Open(std::vector<DeviceError>& reported) override;
   WriteResult Write(const uint8_t* bytes, uint32_t count) override;
   void PrepareTrailer() override {}
   // Throws IoError when closing a complete stream's file fails (the data may be lost).

@@ -8,6 +8,7 @@
 #include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "console.h"
+#include "converter_board.h"
 #include "device_choice.h"
 #include "device_list.h"
 #include "error_report.h"
@@ -16,7 +17,6 @@
 #include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
-#include "run_records.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"
@@ -25,30 +25,37 @@
 
 namespace {
 
-// The report that the driver's diagnostics go to while a run goes on.
-RunReport* g_diagnostics_report = nullptr;
-
-void ReportDiagnostic(const std::string& line) {
-  if (g_diagnostics_report != nullptr) g_diagnostics_report->Diagnostic(line);
-}
-
-// While alive, the driver's diagnostics go to report when verbose, else nowhere.
-class DiagnosticsTo {
+// While alive, the driver's diagnostics go to the report of the converter that gave them
+// when verbose, else nowhere.
+class DiagnosticsRouted {
  public:
-  DiagnosticsTo(const SendEnvironment& environment, bool verbose, RunReport& report) : environment_(environment) {
-    g_diagnostics_report = &report;
-    if (environment_.route_diagnostics) environment_.route_diagnostics(verbose ? ReportDiagnostic : nullptr);
+  DiagnosticsRouted(const SendEnvironment& environment, bool verbose) : environment_(environment) {
+    if (environment_.route_diagnostics) environment_.route_diagnostics(verbose ? RouteDiagnostic : nullptr);
   }
-  ~DiagnosticsTo() {
+  ~DiagnosticsRouted() {
     if (environment_.route_diagnostics) environment_.route_diagnostics(nullptr);
-    g_diagnostics_report = nullptr;
   }
-  DiagnosticsTo(const DiagnosticsTo&) = delete;
-  DiagnosticsTo& operator=(const DiagnosticsTo&) = delete;
+  DiagnosticsRouted(const DiagnosticsRouted&) = delete;
+  DiagnosticsRouted& operator=(const DiagnosticsRouted&) = delete;
 
  private:
   const SendEnvironment& environment_;
 };
+
+// Several converters at once, each on a line of its own; the highest exit status of them.
+int SendToEach(const ParallelRun& run, std::atomic<bool>& transfer_active) {
+  ConverterBoard board(run);
+  if (StopSignals::Received()) {
+    for (size_t i = 0; i < board.size(); ++i) board.slot(i).NotStarted();
+    return board.Finish();
+  }
+  std::vector<RunReport*> reports;
+  for (size_t i = 0; i < board.size(); ++i) reports.push_back(&board.slot(i));
+  board.Changed();
+  const std::vector<RunResult> results = SendFiles(run.plan, run.devices, reports, transfer_active);
+  for (size_t i = 0; i < results.size(); ++i) board.slot(i).Ended(results[i].status);
+  return board.Finish();
+}
 
 // Writes text to standard output; when that fails, says so and gives the status.
 int PrintOutput(const SendEnvironment& environment, const std::string& text) {
@@ -186,6 +193,7 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
 
   std::atomic<bool> transfer_active{true};
   const StopSignals stop_signals(transfer_active);
+  const DiagnosticsRouted diagnostics(environment, options.verbose);
   // With a converter missed, the converters' summary says so.
   if (devices.size() > 1 || !missed.empty()) {
     ParallelRun run;
@@ -193,22 +201,19 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
     run.devices = devices;
     for (const MissedDevice& device : missed) run.missed.push_back(device.name);
     run.show_progress = show_progress;
-    run.attach_diagnostics = [&environment, &options](RunReport& report) {
-      g_diagnostics_report = &report;
-      if (environment.route_diagnostics) environment.route_diagnostics(options.verbose ? ReportDiagnostic : nullptr);
-    };
-    const int status = environment.send_in_parallel(run, transfer_active);
+    const int status = SendToEach(run, transfer_active);
     return std::max<int>(status, missed.empty() ? kExitSent : kExitDeviceSetup);
   }
   plan.device = devices[0];
-  if (environment.report_records) {
-    RecordWriter records(environment.report_records);
-    const DiagnosticsTo diagnostics(environment, options.verbose, records);
-    return SendFiles(plan, records, transfer_active).status;
-  }
   TerminalReport report(plan, show_progress);
-  const DiagnosticsTo diagnostics(environment, options.verbose, report);
-  const RunResult result = SendFiles(plan, report, transfer_active);
+  RunResult result;
+  if (StopSignals::Received()) {
+    // A stop before the first file: nothing is sent.
+    result.outcomes.resize(plan.files.size());
+    result.status = StopSignals::HungUp() ? kExitHungUp : kExitStopped;
+  } else {
+    result = SendFiles(plan, {plan.device}, {&report}, transfer_active).front();
+  }
   report.Finish(result);
   return result.status;
 }

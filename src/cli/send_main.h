@@ -1,8 +1,6 @@
 // zagruzchik-send as a function: what main runs, and what the tests call.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,21 +14,13 @@ struct ParallelRun {
   std::vector<ChosenDevice> devices;  // by serial number; two or more unless some were missed
   std::vector<std::string> missed;    // converters that may have the description and get nothing
   bool show_progress = false;         // standard error is a terminal and not --quiet
-  // Called in each child with the report its driver diagnostics go to (--verbose).
-  std::function<void(RunReport& report)> attach_diagnostics;
 };
-
 
 // What the program takes from the platform and the driver it is linked with.
 struct SendEnvironment {
   // The attached FTDI converters; empty where they cannot be listed (then there is no
   // --list, and no --all).
   DeviceFinder find_devices;
-  // Sends to several converters at once.
-  std::function<int(const ParallelRun& run, std::atomic<bool>& transfer_active)> send_in_parallel;
-  // Set in a process that sends to one converter for another process that shows several
-  // (Windows): the run's report goes to it as records (run_records), one line a call.
-  std::function<void(const std::string& line)> report_records;
   // Sends the driver's diagnostics to the given function, or drops them for nullptr;
   // nullptr where the driver has none to give.
   void (*route_diagnostics)(void (*sink)(const std::string& line)) = nullptr;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
-#include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "exit_status.h"
 #include "fault_texts.h"
@@ -15,24 +16,13 @@
 #include "run_observer.h"
 #include "stop_signals.h"
 #include "transfer.h"
+#include "upload_run.h"
 
 namespace {
 
 std::filesystem::path PathFromUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
-
-// While alive, the device link's error boxes go to the report as errors about file.
-class ErrorBoxesTo {
- public:
-  ErrorBoxesTo(RunReport& report, size_t file) {
-    D2XXUnit::SetMessageBox(
-        [&report, file](const std::string& text, FT_STATUS status) { report.Error(file, text, status); });
-  }
-  ~ErrorBoxesTo() { D2XXUnit::SetMessageBox(nullptr); }
-  ErrorBoxesTo(const ErrorBoxesTo&) = delete;
-  ErrorBoxesTo& operator=(const ErrorBoxesTo&) = delete;
-};
 
 // A file error as it is said: the error's own text first, then the file it is about
 // unless the error's text or the report's context names it (name_it false), then for a
@@ -48,39 +38,88 @@ std::string FileErrorText(const IoError& error, const std::string& consequence, 
   return text;
 }
 
-FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const std::atomic<bool>& active) {
-  const std::string& given = plan.files[index];
-  const std::filesystem::path file = FullPath(PathFromUtf8(given));
-  std::optional<FileTarget> file_target;
-  std::optional<DeviceTarget> device;
-  if (plan.output) {
-    file_target.emplace(PathFromUtf8(*plan.output), file);
-  } else if (!plan.device.serial.empty()) {
-    device.emplace(DeviceTarget::SerialNumber{plan.device.serial});
-  } else {
-    device.emplace(plan.device.description);
-  }
-  UploadTarget& target = file_target ? static_cast<UploadTarget&>(*file_target) : *device;
-  RunObserver observer(report, index);
-  const ErrorBoxesTo boxes(report, index);
+// The files' full paths, as the run sends them.
+UploadPlan UploadPlanOf(const RunPlan& plan) {
+  UploadPlan upload;
+  for (const std::string& given : plan.files) upload.files.push_back(FullPath(PathFromUtf8(given)));
+  upload.names = plan.names;
+  upload.refused = plan.refused;
+  upload.keep_going = plan.keep_going;
+  return upload;
+}
 
-  const TransferResult result = RunTransfer(observer, target, file, plan.names[index], active);
-  const TransferEnd& end = observer.end();
-  if (end.fault) report.Error(index, FaultText(*end.fault), end.fault->status);
-  if (end.file_error) {
-    const bool output = end.file_error->in_output;
-    const std::string which = output ? (file_target->ToStandardOutput() ? "standard output" : *plan.output) : given;
-    // With several files the report names the input.
-    report.Error(index,
-                 FileErrorText(end.file_error->error,
-                               end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "", which,
-                               output,
-                               output || plan.files.size() == 1),
-                 FT_OK);
+// The driver's diagnostics on a worker go to the report of its converter.
+thread_local RunReport* t_diagnostics_report = nullptr;
+
+// One converter's part of the run as zagruzchik-send tells it: each file's events go to
+// the report as they come; when the file has ended, its errors and what became of it.
+class ConverterReport : public ConverterObserver {
+ public:
+  ConverterReport(const RunPlan& plan, RunReport& report) : plan_(plan), report_(report) {
+    result_.outcomes.resize(plan.files.size());
   }
-  FileOutcome outcome = observer.Outcome();
-  outcome.status = ExitStatusFor(result, StopSignals::HungUp());
-  return outcome;
+
+  void FileStarting(size_t file) override {
+    t_diagnostics_report = &report_;
+    file_ = file;
+    observer_.emplace(report_, file);
+  }
+  void FileRefused(size_t file) override { Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0}); }
+  void FileThrew(size_t file, const std::string& error) override {
+    report_.Error(file, Printable(error), FT_OK);
+    Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
+  }
+  void ConverterEnded() override { t_diagnostics_report = nullptr; }
+  void Started(uint32_t length) override { observer_->Started(length); }
+  void Progress(uint32_t sent) override { observer_->Progress(sent); }
+  void Warning(const TransferWarning& warning) override { observer_->Warning(warning); }
+  void Ended(const TransferEnd& end) override {
+    observer_->Ended(end);
+    ReportEnd(end);
+    FileOutcome outcome = observer_->Outcome();
+    outcome.status = ExitStatusFor(end.result, StopSignals::HungUp());
+    Finish(file_, outcome);
+  }
+
+  const RunResult& result() const { return result_; }
+
+ private:
+  void ReportEnd(const TransferEnd& end) {
+    for (const DeviceError& error : end.device_errors) report_.Error(file_, error.Text(), error.status);
+    if (end.fault) report_.Error(file_, FaultText(*end.fault), end.fault->status);
+    if (!end.file_error) return;
+    const bool output = end.file_error->in_output;
+    const std::string which = output ? (*plan_.output == "-" ? "standard output" : *plan_.output) : plan_.files[file_];
+    // With several files the report names the input.
+    report_.Error(file_,
+                  FileErrorText(end.file_error->error,
+                                end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
+                                which, output, output || plan_.files.size() == 1),
+                  FT_OK);
+  }
+  void Finish(size_t file, const FileOutcome& outcome) {
+    result_.outcomes[file] = outcome;
+    report_.FileEnded(file, outcome);
+    result_.status = std::max(result_.status, outcome.status);
+  }
+
+  const RunPlan& plan_;
+  RunReport& report_;
+  size_t file_ = 0;
+  std::optional<RunObserver> observer_;
+  RunResult result_;
+};
+
+// A stop that came between two files: the files after it are not sent.
+void CountStopBetweenFiles(const RunPlan& plan, RunResult& result) {
+  if (!StopSignals::Received()) return;
+  size_t attempted = 0;
+  while (attempted < result.outcomes.size() && result.outcomes[attempted].attempted) ++attempted;
+  if (attempted == result.outcomes.size()) return;
+  const int last = attempted == 0 ? kExitSent : result.outcomes[attempted - 1].status;
+  if (last == kExitSent || (plan.keep_going && !IsStop(last))) {
+    result.status = std::max<int>(result.status, StopSignals::HungUp() ? kExitHungUp : kExitStopped);
+  }
 }
 
 std::string QuotedList(const RunPlan& plan, const std::vector<size_t>& files) {
@@ -111,29 +150,34 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
   return refused;
 }
 
-RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active) {
-  RunResult result;
-  result.outcomes.resize(plan.files.size());
-  for (size_t i = 0; i < plan.files.size(); ++i) {
-    // Set before the check: a stop that comes in between clears it again.
-    transfer_active = true;
-    if (StopSignals::Received()) {
-      // A stop between two files leaves the rest unsent, as a stop in a file does.
-      result.status = std::max<int>(result.status, StopSignals::HungUp() ? kExitHungUp : kExitStopped);
-      break;
+void RouteDiagnostic(const std::string& line) {
+  if (t_diagnostics_report != nullptr) t_diagnostics_report->Diagnostic(line);
+}
+
+std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,
+                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active) {
+  std::vector<std::unique_ptr<ConverterReport>> converters;
+  {
+    UploadRun run(UploadPlanOf(plan), transfer_active);
+    for (size_t i = 0; i < reports.size(); ++i) {
+      converters.push_back(std::make_unique<ConverterReport>(plan, *reports[i]));
+      if (plan.output) {
+        run.Add([&plan](size_t file) -> std::unique_ptr<UploadTarget> {
+          return std::make_unique<FileTarget>(PathFromUtf8(*plan.output), FullPath(PathFromUtf8(plan.files[file])));
+        }, *converters.back());
+      } else {
+        run.Add(DeviceTargets(devices[i].serial, devices[i].description), *converters.back());
+      }
     }
-    if (i < plan.refused.size() && plan.refused[i]) {
-      result.outcomes[i].attempted = true;
-      result.outcomes[i].status = kExitFileOrArguments;
-    } else {
-      result.outcomes[i] = SendOne(plan, i, report, transfer_active);
-    }
-    report.FileEnded(i, result.outcomes[i]);
-    const int status = result.outcomes[i].status;
-    result.status = std::max(result.status, status);
-    if (IsStop(status) || (status != kExitSent && !plan.keep_going)) break;
+    run.Start();
+    run.Wait();
   }
-  return result;
+  std::vector<RunResult> results;
+  for (const auto& converter : converters) {
+    results.push_back(converter->result());
+    CountStopBetweenFiles(plan, results.back());
+  }
+  return results;
 }
 
 std::string OutcomeLine(const RunPlan& plan, size_t file, const FileOutcome& outcome) {

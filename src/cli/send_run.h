@@ -1,5 +1,6 @@
-// One converter's run: the files sent one after another, each as the window's Transmit
-// sends it (the device opened, set up and closed for each), and what is said about them.
+// zagruzchik-send's run: the files sent one after another to each converter at once, each
+// as the window's Transmit sends it (the device opened, set up and closed for each), and
+// what is said about them.
 #pragma once
 
 #include <atomic>
@@ -33,8 +34,9 @@ struct RunResult {
   std::vector<FileOutcome> outcomes;
 };
 
-// What a run tells while it goes. file: an index into the plan's files. With several files
-// a report names the file its errors are about; the texts do not.
+// What a run tells while it goes, for one converter, on its worker. file: an index into the
+// plan's files. With several files a report names the file its errors are about; the texts
+// do not.
 class RunReport {
  public:
   virtual ~RunReport() = default;
@@ -53,10 +55,16 @@ class RunReport {
 // marks it refused. Returns how many were refused.
 size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report);
 
-// Sends the plan's files in order, but for those refused (which fail with status 1 and
-// have been reported). Stops after the first that fails unless keep_going, and
-// after a stop request (StopSignals) in any case; the files after it are not attempted.
-RunResult SendFiles(const RunPlan& plan, RunReport& report, std::atomic<bool>& transfer_active);
+// Sends the plan's files in order to each of devices at once (to --output's file instead
+// when the plan has one: then devices and reports have one entry), each converter by a
+// worker of its own that tells reports[i]; but for the files refused (which fail with
+// status 1 and have been reported). Each converter stops after its first file that fails
+// unless keep_going, and all of them after a stop request (StopSignals) in any case; the
+// files after it are not attempted. Returns each converter's result.
+std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,
+                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active);
+// The driver's diagnostics (--verbose): to the report of the converter whose worker gave them.
+void RouteDiagnostic(const std::string& line);
 
 // The line that says what became of an attempted file that was sent or stopped; empty for
 // a failure, which its errors have said.

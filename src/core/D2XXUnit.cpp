@@ -1,37 +1,10 @@
 #include "D2XXUnit.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-
-namespace D2XXUnit {
-
-FT_HANDLE DeviceHandle = nullptr;
-char DescriptionBuffer[DescriptionBufferSize] = {};
-char SerialNumberBuffer[SerialNumberBufferSize] = {};
-uint32_t BaudRate = 0;
-bool ErrorReportEnabled = true;
-FT_STATUS LastWriteStatus = FT_OK;
+#include <utility>
 
 namespace {
-
-MessageBoxFunction& InstalledMessageBox() {
-  static MessageBoxFunction show;
-  return show;
-}
-
-void ShowErrorBox(const std::string& text, FT_STATUS status) {
-  if (InstalledMessageBox()) {
-    InstalledMessageBox()(text, status);
-  } else {
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
-  }
-}
-
-FT_STATUS Checked(const char* caption, FT_STATUS status) {
-  if (status != FT_OK) Report_Device_Error(caption, status);
-  return status;
-}
 
 // text cut to size - 1 bytes and terminated, as the driver takes it.
 void Store(char* buffer, size_t size, const std::string& text) {
@@ -42,9 +15,16 @@ void Store(char* buffer, size_t size, const std::string& text) {
 
 }  // namespace
 
-void SetMessageBox(MessageBoxFunction show) { InstalledMessageBox() = std::move(show); }
+std::string DeviceError::Text() const { return operation + D2XXUnit::DriverStatusText(status); }
 
-std::string DriverStatusText(FT_STATUS status) {
+FT_STATUS D2XXUnit::Checked(const char* caption, FT_STATUS status) {
+  if (status != FT_OK) Report_Device_Error(caption, status);
+  return status;
+}
+
+std::vector<DeviceError> D2XXUnit::TakeDeviceErrors() { return std::exchange(DeviceErrors, {}); }
+
+std::string D2XXUnit::DriverStatusText(FT_STATUS status) {
   switch (status) {
     case FT_OK: return "";
     case FT_INVALID_HANDLE: return " - Invalid Handle...";
@@ -68,42 +48,42 @@ std::string DriverStatusText(FT_STATUS status) {
   return " - Unknown Status " + number + "...";
 }
 
-void Store_Device_Description(const std::string& description) {
+void D2XXUnit::Store_Device_Description(const std::string& description) {
   Store(DescriptionBuffer, DescriptionBufferSize, description);
 }
 
-void Store_Device_Serial_Number(const std::string& serial) { Store(SerialNumberBuffer, SerialNumberBufferSize, serial); }
+void D2XXUnit::Store_Device_Serial_Number(const std::string& serial) { Store(SerialNumberBuffer, SerialNumberBufferSize, serial); }
 
-FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description) {
+FT_STATUS D2XXUnit::Open_USB_Device_By_Device_Description(const std::string& description) {
   Store_Device_Description(description);
   return Checked("Open_USB_Device_By_Device_Description",
                  FT_OpenEx(DescriptionBuffer, FT_OPEN_BY_DESCRIPTION, &DeviceHandle));
 }
 
-FT_STATUS Open_USB_Device_By_Serial_Number(const std::string& serial) {
+FT_STATUS D2XXUnit::Open_USB_Device_By_Serial_Number(const std::string& serial) {
   Store_Device_Serial_Number(serial);
   return Checked("Open_USB_Device_By_Serial_Number",
                  FT_OpenEx(SerialNumberBuffer, FT_OPEN_BY_SERIAL_NUMBER, &DeviceHandle));
 }
 
-FT_STATUS Close_Device() {
+FT_STATUS D2XXUnit::Close_Device() {
   const FT_STATUS status = FT_Close(DeviceHandle);
   // Whatever the driver says, the handle is spent.
   DeviceHandle = nullptr;
   return Checked("FT_Close", status);
 }
 
-FT_STATUS Reset_Device() { return Checked("FT_ResetDevice", FT_ResetDevice(DeviceHandle)); }
+FT_STATUS D2XXUnit::Reset_Device() { return Checked("FT_ResetDevice", FT_ResetDevice(DeviceHandle)); }
 
-FT_STATUS Set_Device_Baud_Rate() {
+FT_STATUS D2XXUnit::Set_Device_Baud_Rate() {
   return Checked("FT_SetBaudRate", FT_SetBaudRate(DeviceHandle, BaudRate));
 }
 
-FT_STATUS Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
+FT_STATUS D2XXUnit::Set_Device_Timeouts(uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
   return Checked("FT_SetTimeouts", FT_SetTimeouts(DeviceHandle, read_timeout_ms, write_timeout_ms));
 }
 
-uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
+uint32_t D2XXUnit::Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
   // A driver that fails without storing a count has written nothing.
   uint32_t written = 0;
   // The driver's declaration takes a non-const buffer; it only reads it.
@@ -112,9 +92,7 @@ uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
   return written;
 }
 
-void Report_Device_Error(const std::string& caption, FT_STATUS status) {
+void D2XXUnit::Report_Device_Error(const std::string& caption, FT_STATUS status) {
   if (!ErrorReportEnabled || status == FT_OK) return;
-  ShowErrorBox(caption + DriverStatusText(status), status);
+  DeviceErrors.push_back({caption, status});
 }
-
-}  // namespace D2XXUnit

@@ -14,30 +14,35 @@
 DeviceTarget::DeviceTarget(std::string description) : description_(std::move(description)) {}
 DeviceTarget::DeviceTarget(SerialNumber serial) : serial_(std::move(serial.text)) {}
 
-bool DeviceTarget::Open() {
-  using namespace D2XXUnit;
+bool DeviceTarget::Open(std::vector<DeviceError>& reported) {
+  const bool open = OpenLink();
+  for (DeviceError& error : link_.TakeDeviceErrors()) reported.push_back(std::move(error));
+  return open;
+}
+
+bool DeviceTarget::OpenLink() {
   trailer_ = false;
-  const FT_STATUS opened = serial_.empty() ? Open_USB_Device_By_Device_Description(description_)
-                                           : Open_USB_Device_By_Serial_Number(serial_);
+  const FT_STATUS opened = serial_.empty() ? link_.Open_USB_Device_By_Device_Description(description_)
+                                           : link_.Open_USB_Device_By_Serial_Number(serial_);
   if (opened != FT_OK) return false;
-  BaudRate = kLineBaudRate;
-  if (Reset_Device() != FT_OK || Set_Device_Baud_Rate() != FT_OK ||
-      Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {
-    const ErrorReportSuspended quiet;  // the set-up's failure has been shown
-    Close_Device();
+  link_.BaudRate = kLineBaudRate;
+  if (link_.Reset_Device() != FT_OK || link_.Set_Device_Baud_Rate() != FT_OK ||
+      link_.Set_Device_Timeouts(0, kStreamWriteTimeoutMs) != FT_OK) {
+    const D2XXUnit::ErrorReportSuspended quiet(link_);  // the set-up's failure has been reported
+    link_.Close_Device();
     return false;
   }
   return true;
 }
 
-// The stream's writes are checked by the transfer, which shows one box for a failure. The
-// driver may count bytes that are still on their way: where the count decides what is
+// The stream's writes are checked by the transfer, which reports one fault for a failure.
+// The driver may count bytes that are still on their way: where the count decides what is
 // said (the closing zero bytes, a fault, a short write), it waits for them.
 WriteResult DeviceTarget::Write(const uint8_t* bytes, uint32_t count) {
-  const D2XXUnit::ErrorReportSuspended quiet;
-  WriteResult result{D2XXUnit::Write_Out_Buffer(bytes, count), D2XXUnit::LastWriteStatus};
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
+  WriteResult result{link_.Write_Out_Buffer(bytes, count), link_.LastWriteStatus};
   if (trailer_ || result.status != FT_OK || result.written < count) {
-    const WrittenState state = WaitWritten(D2XXUnit::DeviceHandle);
+    const WrittenState state = WaitWritten(link_.DeviceHandle);
     result.written -= std::min(result.written, state.given_back);
     result.unsent_before = state.unsent_before;
     if (result.status == FT_OK) result.status = state.status;
@@ -46,15 +51,15 @@ WriteResult DeviceTarget::Write(const uint8_t* bytes, uint32_t count) {
 }
 
 void DeviceTarget::PrepareTrailer() {
-  const D2XXUnit::ErrorReportSuspended quiet;
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
   trailer_ = true;
-  D2XXUnit::Set_Device_Timeouts(1000, 1000);
+  link_.Set_Device_Timeouts(1000, 1000);
 }
 
 void DeviceTarget::Close() {
-  const D2XXUnit::ErrorReportSuspended quiet;
+  const D2XXUnit::ErrorReportSuspended quiet(link_);
   if (trailer_) LetTheChipEmpty();
-  D2XXUnit::Close_Device();
+  link_.Close_Device();
 }
 
 namespace {
@@ -83,6 +88,7 @@ class Transfer {
       end.file_error = TransferFileError{*read_error_, false, cut_};
     }
     end.fault = fault_;
+    end.device_errors = std::move(device_errors_);
     return end;
   }
 
@@ -96,7 +102,7 @@ class Transfer {
       fault_ = TransferFault{FaultKind::TooLarge, 0, length_, std::nullopt, FT_OK};
       return TransferResult::FileTooLarge;
     }
-    if (!AtTarget([this] { return target_.Open(); })) {
+    if (!AtTarget([this] { return target_.Open(device_errors_); })) {
       Abandon();
       return TransferResult::DeviceSetupFailed;
     }
@@ -278,6 +284,7 @@ class Transfer {
   const TransferClock& now_;
   std::optional<TransferResult> failed_;
   std::optional<TransferFault> fault_;
+  std::vector<DeviceError> device_errors_;
   // The one staging buffer of every write: a block of the file, or a section of the stream.
   std::unique_ptr<uint8_t[]> OutBuffer = std::make_unique<uint8_t[]>(upload_stream::kBlockSize);
   std::optional<InputFile> file_;

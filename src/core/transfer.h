@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "D2XXUnit.h"
 #include "file_layer.h"
 #include "ftd2xx_calls.h"
 
@@ -35,9 +37,9 @@ struct WriteResult {
 class UploadTarget {
  public:
   virtual ~UploadTarget() = default;
-  // Opens and sets up the target for the stream; false when that failed, after the
-  // failure has been shown and whatever was opened has been closed.
-  virtual bool Open() = 0;
+  // Opens and sets up the target for the stream; false when that failed, after whatever was
+  // opened has been closed. reported: the device link's errors on the way, in order.
+  virtual bool Open(std::vector<DeviceError>& reported) = 0;
   // Sends count bytes; says how many went out and the driver's status. Fewer than count
   // with FT_OK: the write timed out, and the rest may be written again.
   virtual WriteResult Write(const uint8_t* bytes, uint32_t count) = 0;
@@ -46,8 +48,9 @@ class UploadTarget {
   virtual void Close() = 0;
 };
 
-// The device with the given USB description, through the device link: opened, reset, set
-// to 921,600 baud and to a write time-out of kStreamWriteTimeoutMs, with errors reported;
+// The device with the given USB description, through a device link of its own: opened,
+// reset, set to 921,600 baud and to a write time-out of kStreamWriteTimeoutMs, with errors
+// reported;
 // the stream's writes are made with error reporting off (the transfer checks them);
 // before the trailer the time-outs become 1000 ms.
 class DeviceTarget : public UploadTarget {
@@ -58,12 +61,15 @@ class DeviceTarget : public UploadTarget {
   explicit DeviceTarget(std::string description = kDeviceDescription);
   // The same for the device with this USB serial number.
   explicit DeviceTarget(SerialNumber serial);
-  bool Open() override;
+  bool Open(std::vector<DeviceError>& reported) override;
   WriteResult Write(const uint8_t* bytes, uint32_t count) override;
   void PrepareTrailer() override;
   void Close() override;
+  const D2XXUnit& Link() const { return link_; }
 
  private:
+  bool OpenLink();
+  D2XXUnit link_;
   std::string description_;
   std::string serial_;  // opened by this when not empty
   bool trailer_ = false;  // the closing zero bytes are being written
@@ -73,7 +79,7 @@ enum class TransferResult {
   NotStarted,         // empty name field
   Completed,          // the whole file and the trailer went out
   Stopped,            // Stop or a click on the window ended the data early; trailer sent
-  DeviceSetupFailed,  // nothing was sent; the device link's box has said why
+  DeviceSetupFailed,  // nothing was sent; the device link's errors say why
   FileTooLarge,       // 2 GiB or more; nothing was opened on the device
   WriteFailed,        // a write failed; the stream was cut there
   DeviceStalled,      // the device took no byte for kStallLimit (or, after a stop, for a
@@ -126,10 +132,12 @@ struct TransferWarning {
   IoError close_error;
 };
 
-// How a transfer ended: the one report of what went wrong besides the device link's own
-// boxes (which its operations show as they fail, with the driver's status).
+// How a transfer ended: the one report of what went wrong.
 struct TransferEnd {
   TransferResult result = TransferResult::NotStarted;
+  // What the device link reported while the target was opened and set up, in order: each
+  // is a box of its own, before the rest.
+  std::vector<DeviceError> device_errors;
   std::optional<TransferFault> fault;
   std::optional<TransferFileError> file_error;  // with result FileFailed
 };

@@ -6,7 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "fault_texts.h"
 #include "folder_files.h"
@@ -24,36 +23,28 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// A chosen file that the transfer would refuse before it opens the converter: the file
-// layer's error on opening it, or else the transfer's text for a file too large.
-struct Refused {
-  size_t index;
-  std::optional<IoError> error;
-  std::string too_large;
-};
-
-// The files checked as the transfer checks them, nothing read and nothing opened on USB.
-std::vector<Refused> RefusedOf(const std::vector<std::filesystem::path>& files) {
-  std::vector<Refused> refused;
-  for (size_t i = 0; i < files.size(); ++i) {
-    try {
-      if (const std::optional<TransferFault> too_large = FileRefusal(files[i])) {
-        refused.push_back({i, std::nullopt, FaultText(*too_large)});
-      }
-    } catch (const IoError& error) {
-      refused.push_back({i, error, ""});
-    }
-  }
-  return refused;
-}
-
 }  // namespace
 
-// What the transfer of the run's file index tells on the worker thread, posted to the
-// window's thread in order; nothing waits for the window.
-class FormBehaviour::WorkerReports : public TransferObserver {
+// What the run tells on the worker thread, posted to the window's thread in order; nothing
+// waits for the window.
+class FormBehaviour::WorkerReports : public ConverterObserver {
  public:
-  WorkerReports(FormBehaviour& form, size_t index) : form_(form), index_(index) {}
+  explicit WorkerReports(FormBehaviour& form) : form_(form) {}
+
+  // The first file's start was shown by Transmit.
+  void FileStarting(size_t index) override {
+    index_ = index;
+    if (index == 0) return;
+    Post([index, name = form_.run_names_[index]](FormBehaviour& form) { form.ShowFileStarting(index, name); });
+  }
+  // The window refuses the run before it starts instead.
+  void FileRefused(size_t) override {}
+  void FileThrew(size_t index, const std::string& error) override {
+    Post([index, error](FormBehaviour& form) { form.FileEnded(index, TransferEnd(), error); });
+  }
+  void ConverterEnded() override {
+    Post([](FormBehaviour& form) { form.RunEnded(); });
+  }
 
   // Not after a Stop during the device's set-up, which hid the bar.
   void Started(uint32_t length) override {
@@ -82,23 +73,18 @@ class FormBehaviour::WorkerReports : public TransferObserver {
   }
 
   FormBehaviour& form_;
-  size_t index_;
+  size_t index_ = 0;
 };
 
-FormBehaviour::FormBehaviour(FormView& view) : view_(view) {
-  D2XXUnit::SetMessageBox([this](const std::string& text, FT_STATUS status) {
-    view_.Post([this, text, status] { QueueBox([this, text, status] { view_.ShowDeviceErrorBox(text, status); }); });
-  });
-}
+FormBehaviour::FormBehaviour(FormView& view) : view_(view) {}
 
 void FormBehaviour::SetConverterFinder(DeviceFinder find) {
   find_converters_ = std::move(find);
 }
 
 FormBehaviour::~FormBehaviour() {
-  TransferActive = false;
-  if (worker_.joinable()) worker_.join();
-  D2XXUnit::SetMessageBox(nullptr);
+  // The run stops and is waited for before its observer goes.
+  run_.reset();
 }
 
 template <typename Handler>
@@ -136,9 +122,9 @@ void FormBehaviour::Transmit() {
     if (!SameNamesAccepted(files, names)) return;
     const std::optional<Target> target = ChooseTarget();
     if (!target) return;
+    run_.reset();  // the last one, which has ended
     running_ = true;
     TransferActive = true;
-    last_file_ = false;
     view_.SetButtonsState(ButtonsState::Transferring);
     run_names_ = names;
     run_file_ = 0;
@@ -146,16 +132,19 @@ void FormBehaviour::Transmit() {
     for (const std::filesystem::path& file : files) run_file_names_.push_back(FileName(file));
     status_area_.RunStarted(files.size());
     status_area_.TransferStarted(name);
-    worker_ = std::thread(&FormBehaviour::Work, this, std::move(names), std::move(files), target->serial);
+    reports_ = std::make_unique<WorkerReports>(*this);
+    run_ = std::make_unique<UploadRun>(UploadPlan{std::move(files), std::move(names), {}, false}, TransferActive);
+    run_->Add(DeviceTargets(target->serial), *reports_);
+    run_->Start();
   });
 }
 
 bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files) {
-  const std::vector<Refused> refused = RefusedOf(files);
+  const std::vector<RefusedFile> refused = RefusedFiles(files);
   if (refused.empty()) return true;
   if (files.size() == 1) {
     // As the transfer of the file alone would say it.
-    const Refused& file = refused.front();
+    const RefusedFile& file = refused.front();
     TransferOutcome outcome;
     outcome.result = file.error ? TransferResult::FileFailed : TransferResult::FileTooLarge;
     if (file.error) outcome.file_error = file.error->kind();
@@ -163,15 +152,15 @@ bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files)
     if (file.error) {
       QueueBox([this, text = std::string(file.error->what())] { view_.ShowDefaultErrorBox(text); });
     } else {
-      QueueBox([this, text = file.too_large] { view_.ShowDeviceErrorBox(text, FT_OK); });
+      QueueBox([this, text = FaultText(*file.too_large)] { view_.ShowDeviceErrorBox(text, FT_OK); });
     }
     return false;
   }
   std::vector<RefusedFileLine> lines;
-  for (const Refused& file : refused) {
+  for (const RefusedFile& file : refused) {
     const bool named = file.error && file.error->names_file();
     lines.push_back({named ? "" : FileName(files[file.index]),
-                     file.error ? std::string(file.error->what()) + "." : file.too_large});
+                     file.error ? std::string(file.error->what()) + "." : FaultText(*file.too_large)});
   }
   status_area_.NothingSent(RefusedFilesText(refused.size(), files.size()));
   QueueBox([this, text = RefusedFilesBoxText(lines, files.size())] { view_.ShowDefaultErrorBox(text); });
@@ -243,32 +232,7 @@ void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
   status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
 }
 
-void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files,
-                         std::string serial) {
-  for (size_t i = 0; i < files.size(); ++i) {
-    // A stop between two files leaves the rest unsent, as a stop in a file does; so does a
-    // close, which lets the file it came in end.
-    if (i > 0 && (!TransferActive || last_file_)) break;
-    if (i > 0) view_.Post([this, i, name = names[i]] { FileStarting(i, name); });
-    WorkerReports reports(*this, i);
-    std::optional<DeviceTarget> device;
-    if (serial.empty()) {
-      device.emplace();
-    } else {
-      device.emplace(DeviceTarget::SerialNumber{serial});
-    }
-    try {
-      if (RunTransfer(reports, *device, files[i], names[i], TransferActive) != TransferResult::Completed) break;
-    } catch (const std::exception& e) {
-      // Anything but the transfer's own end, which its report carries.
-      view_.Post([this, i, error = std::string(e.what())] { FileEnded(i, TransferEnd(), error); });
-      break;
-    }
-  }
-  view_.Post([this] { RunEnded(); });
-}
-
-void FormBehaviour::FileStarting(size_t index, const std::u16string& name) {
+void FormBehaviour::ShowFileStarting(size_t index, const std::u16string& name) {
   run_file_ = index;
   view_.SetNameText(std::filesystem::path(name));
   status_area_.TransferStarted(name, index + 1);
@@ -287,6 +251,10 @@ void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::s
   } else {
     status_area_.TransferEnded(end.result, file);
   }
+  // The device link's boxes first, in the order its operations failed.
+  for (const DeviceError& device_error : end.device_errors) {
+    QueueBox([this, device_error] { view_.ShowDeviceErrorBox(device_error.Text(), device_error.status); });
+  }
   if (end.fault) {
     QueueBox([this, text = FaultText(*end.fault), status = end.fault->status] { view_.ShowDeviceErrorBox(text, status); });
   }
@@ -295,8 +263,8 @@ void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::s
 }
 
 void FormBehaviour::RunEnded() {
-  // The session's end may have waited for the worker already.
-  if (worker_.joinable()) worker_.join();
+  // The session's end may have waited for the run already.
+  run_->Wait();
   running_ = false;
   view_.SetButtonsState(ButtonsState::Idle);
   view_.SetProgressPosition(0);
@@ -358,7 +326,7 @@ void FormBehaviour::Choose(const std::vector<std::filesystem::path>& given) {
   view_.SetNameText(AnnouncedName(chosen.front()));
   // Checked as Transmit will check them, so that a file that cannot be sent is said at once.
   std::vector<UnsendableFile> unsendable;
-  for (const Refused& file : RefusedOf(ChosenFiles)) {
+  for (const RefusedFile& file : RefusedFiles(ChosenFiles)) {
     unsendable.push_back({PathText(chosen[file.index]), FileName(chosen[file.index]),
                           file.error ? std::optional(file.error->kind()) : std::nullopt});
   }
@@ -409,7 +377,7 @@ bool FormBehaviour::CloseRequested() {
   // The window stays and Stop keeps working until the file being sent has ended; the files
   // after it are not sent.
   close_pending_ = true;
-  last_file_ = true;
+  if (run_) run_->EndAfterCurrentFile();
   transmit_pending_ = false;
   return false;
 }
@@ -430,5 +398,5 @@ void FormBehaviour::EndSession() {
   Stop();
   transmit_pending_ = false;
   // The worker posts to the window and waits for nothing of it.
-  if (worker_.joinable()) worker_.join();
+  run_->Wait();
 }

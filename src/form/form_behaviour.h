@@ -26,19 +26,19 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "attached_device.h"
 #include "file_layer.h"
 #include "status_area_logic.h"
 #include "form_view.h"
+#include "upload_run.h"
 
 class FormBehaviour {
  public:
-  // Routes the device link's error boxes to the view while alive.
   explicit FormBehaviour(FormView& view);
   // Ends a running transfer's data as Stop does and waits for the run.
   ~FormBehaviour();
@@ -109,10 +109,8 @@ class FormBehaviour {
 
   template <typename Handler>
   void Guarded(Handler handler);
-  // On the worker thread.
-  void Work(std::vector<std::u16string> names, std::vector<std::filesystem::path> files, std::string serial);
   // On the window's thread: the run's file starts under name.
-  void FileStarting(size_t index, const std::u16string& name);
+  void ShowFileStarting(size_t index, const std::u16string& name);
   // On the window's thread: how the run's file ended, or the text of an error that escaped
   // its transfer.
   void FileEnded(size_t index, const TransferEnd& end, const std::string& error);
@@ -140,13 +138,12 @@ class FormBehaviour {
   StatusAreaLogic status_area_{view_};
   DeviceFinder find_converters_;
   std::string chosen_serial_;  // the converter chosen among several, while attached
-  std::thread worker_;
+  std::unique_ptr<WorkerReports> reports_;
+  std::unique_ptr<UploadRun> run_;
   bool running_ = false;
   bool close_pending_ = false;
   // Transmit came after Stop, before the run had ended.
   bool transmit_pending_ = false;
-  // The run ends with the file being sent (a close came).
-  std::atomic<bool> last_file_{false};
   std::deque<std::function<void()>> boxes_;
   bool box_showing_ = false;
   // The run's names: the first is put back into the name field when the run has ended.

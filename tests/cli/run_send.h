@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "parallel_send.h"
 #include "send_main.h"
 
 struct SendRun {
@@ -57,7 +56,6 @@ class Redirected {
 inline SendEnvironment TestEnvironment(std::vector<AttachedDevice> attached = {}) {
   SendEnvironment environment;
   environment.find_devices = [attached](bool) { return attached; };
-  environment.send_in_parallel = SendInParallel;
   return environment;
 }
 

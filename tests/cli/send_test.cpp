@@ -13,11 +13,10 @@
 #include <iterator>
 #include <map>
 
-#include "core_state.h"
+#include "ftd2xx_double.h"
 #include "expected_stream.h"
 #include "file_contents.h"
 #include "failing_calls.h"
-#include "ftd2xx_double.h"
 #include "printed_text.h"
 #include "run_send.h"
 #include "send_run.h"
@@ -41,7 +40,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 class SendTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCoreState(); }
+  void SetUp() override { ftd2xx_double::Reset(); }
 
   TempDir dir;
 };
@@ -596,22 +595,6 @@ TEST_F(SendTest, SeveralConvertersWithTheDescriptionAndNoChoiceAreRefused) {
   EXPECT_EQ(run.err,
             "zagruzchik-send: 2 converters have the description \"USB <-> Serial\": A5XK3RJT, FT9Z1Q0B.\n"
             "zagruzchik-send: Choose one with --serial SERIAL, or send to each of them at once with --all.\n");
-  EXPECT_TRUE(fake::calls.empty());
-}
-
-TEST_F(SendTest, MoreConvertersAtOnceThanStopSignalsReachAreRefused) {
-  const auto file = dir.Write("t.mp3", Bytes(10, 1));
-  std::vector<AttachedDevice> attached(65);
-  for (size_t i = 0; i < attached.size(); ++i) {
-    attached[i].description = "USB <-> Serial";
-    attached[i].serial = "FT" + std::to_string(1000 + i);
-  }
-  const SendRun run = RunSend({"--all", file.string()}, TestEnvironment(attached));
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("zagruzchik-send: 65 converters were chosen; zagruzchik-send sends to at most 64 at once.\n",
-                          0),
-            0u)
-      << run.err;
   EXPECT_TRUE(fake::calls.empty());
 }
 

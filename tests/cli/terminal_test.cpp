@@ -182,7 +182,7 @@ TEST(Terminal, HostileNamesStayOnTheirLines) {
     SCOPED_TRACE(c.what);
     fake::Reset();
     // With two at once, each converter's first block fails.
-    if (!c.choice.empty()) fake::writes[expected::kFirstDataWrite] = {FT_IO_ERROR, 0};
+    if (!c.choice.empty()) fake::thread_writes[expected::kFirstDataWrite] = {FT_IO_ERROR, 0};
     std::vector<std::string> args = c.choice;
     args.insert(args.end(), {"-k", forged.string(), missing, reordered.string()});
     const TerminalRun run = RunOnTerminal(args, c.attached);

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "D2XXUnit.h"
-#include "core_state.h"
 #include "expected_stream.h"
 #include "file_layer.h"
 #include "ftd2xx_double.h"
@@ -84,25 +83,23 @@ class FakeWindow : public TransferObserver {
 class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCoreState(&boxes);
+    fake::Reset();
+    boxes.clear();
     faults.clear();
     TransferActive = true;  // as Transmit sets it
     ChosenFilePath.clear();
   }
-  void TearDown() override { D2XXUnit::SetMessageBox(nullptr); }
-
-  // As Transmit runs it: the buttons Transferring for a name; the transfer's faults kept
-  // beside the device link's boxes.
+  // As Transmit runs it: the buttons Transferring for a name; the device link's errors shown
+  // in boxes, the transfer's faults kept beside them.
   TransferResult Run(UploadTarget& target, const TransferClock& now = std::chrono::steady_clock::now) {
     if (!window.name.empty()) window.SetButtonsState(ButtonsState::Transferring);
     const TransferResult result = RunTransfer(window, target, ChosenFilePath, window.name, TransferActive, now);
+    for (const DeviceError& error : window.end.device_errors) boxes.push_back(error.Text());
     if (window.end.fault) faults.push_back(*window.end.fault);
     return result;
   }
-  TransferResult Run() {
-    DeviceTarget device;
-    return Run(device);
-  }
+  // To the device, through a target of its own as the window makes for each file.
+  TransferResult Run() { return Run(device.emplace()); }
 
   Bytes Choose(size_t size, const char* file_name = "track01.mp3") {
     Bytes data = expected::Pattern(size, static_cast<uint32_t>(size));
@@ -125,13 +122,14 @@ class TransferTest : public ::testing::Test {
     EXPECT_EQ(fake::calls.back().name, "FT_Close");
     EXPECT_EQ(window.buttons, ButtonsState::Idle);
     EXPECT_EQ(window.position, 0u);
-    EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+    EXPECT_TRUE(device->Link().ErrorReportEnabled);
   }
 
   TempDir dir;
   FakeWindow window;
   std::vector<std::string> boxes;
   std::vector<TransferFault> faults;
+  std::optional<DeviceTarget> device;
   // What the window's Transmit hands the transfer.
   inline static std::atomic<bool> TransferActive{false};
   std::filesystem::path ChosenFilePath;
@@ -167,7 +165,7 @@ TEST_F(TransferTest, CyrillicNameGoesOutInWindows1251) {
 TEST_F(TransferTest, DeviceCallsInOrderWithReportingOnlyForTheSetUp) {
   Choose(40000);
   std::vector<bool> reporting_during_writes;
-  fake::on_write = [&](size_t) { reporting_during_writes.push_back(D2XXUnit::ErrorReportEnabled); };
+  fake::on_write = [&](size_t) { reporting_during_writes.push_back(device->Link().ErrorReportEnabled); };
 
   Run();
 
@@ -182,7 +180,7 @@ TEST_F(TransferTest, DeviceCallsInOrderWithReportingOnlyForTheSetUp) {
   EXPECT_EQ(fake::calls[9].args, (std::vector<uint64_t>{1000, 1000}));
   for (const auto& call : fake::calls) EXPECT_EQ(call.handle, fake::calls[0].handle) << call.name;
   EXPECT_EQ(reporting_during_writes, std::vector<bool>(6, false));
-  EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+  EXPECT_TRUE(device->Link().ErrorReportEnabled);
   EXPECT_EQ(window.button_history, (std::vector<ButtonsState>{ButtonsState::Transferring, ButtonsState::Idle}));
   EXPECT_EQ(window.progress_starts, 1);
 }
@@ -264,7 +262,7 @@ TEST_F(TransferTest, DeviceSetUpFailureSendsNothingAndIsReportedEveryTime) {
     EXPECT_TRUE(fake::write_sizes.empty());
     EXPECT_EQ(fake::calls.back().name, c.opened ? "FT_Close" : c.call);
     EXPECT_EQ(window.buttons, ButtonsState::Idle);
-    EXPECT_TRUE(D2XXUnit::ErrorReportEnabled);
+    EXPECT_TRUE(device->Link().ErrorReportEnabled);
   }
 }
 
@@ -313,10 +311,7 @@ class StallTest : public TransferTest {
   void TimeOut(size_t first, size_t count, int64_t taken = 0) {
     for (size_t i = first; i < first + count; ++i) fake::writes[i] = {FT_OK, taken};
   }
-  TransferResult RunWithClock() {
-    DeviceTarget device;
-    return Run(device, [this] { return now; });
-  }
+  TransferResult RunWithClock() { return Run(device.emplace(), [this] { return now; }); }
 
   Bytes data;
   std::chrono::steady_clock::time_point now{};
@@ -571,7 +566,7 @@ namespace {
 // A target whose opening fails with a file error, as an output file can.
 class UnopenableTarget : public UploadTarget {
  public:
-  bool Open() override { throw FileError(FileErrorKind::AccessDenied, 5); }
+  bool Open(std::vector<DeviceError>&) override { throw FileError(FileErrorKind::AccessDenied, 5); }
   WriteResult Write(const uint8_t*, uint32_t) override { return {}; }
   void PrepareTrailer() override {}
   void Close() override { ++closes; }

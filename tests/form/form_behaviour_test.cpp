@@ -19,10 +19,9 @@
 #include <type_traits>
 
 #include "application_title.h"
-#include "core_state.h"
+#include "ftd2xx_double.h"
 #include "expected_stream.h"
 #include "file_errors.h"
-#include "ftd2xx_double.h"
 #include "status_area_texts.h"
 #include "temp_dir.h"
 #include "text_search.h"
@@ -152,7 +151,7 @@ class FormBehaviourTest : public ::testing::Test {
     ASSERT_TRUE(view.RunUntil([this] { return !form.TransferRunning(); }));
   }
 
-  bool fresh_ = (ResetCoreState(), true);  // before the form installs its box hook
+  bool fresh_ = (ftd2xx_double::Reset(), true);  // before the form is made
   TempDir dir;
   FakeView view;
   FormBehaviour form{view};
@@ -202,7 +201,7 @@ TEST_F(FormBehaviourTest, StopAndTheSurfaceClickEndTheDataAfterTheCurrentBlock) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.name = u"track01.mp3";
     const Bytes data = Choose(4 * kBlock);
     bool idle_at_once = false;
@@ -296,7 +295,7 @@ TEST_F(FormBehaviourTest, CloseDuringATransferWaitsForTheTrailerAndTheClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.closed = false;
     view.log.clear();
     const Bytes data = Choose(4 * kBlock);
@@ -520,7 +519,7 @@ TEST_F(FormBehaviourTest, EveryFileIsCheckedBeforeAnyConverterIsTouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.log.clear();
     form.UseFiles(c.files);
     EXPECT_EQ(view.status.back().substr(0, view.status.back().find('\n')), c.chosen);
@@ -615,7 +614,7 @@ TEST_F(FormBehaviourTest, SeveralFilesGoOutOneStreamEachInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.log.clear();
     view.status.clear();
     dir.Write(gone, b);
@@ -682,7 +681,7 @@ TEST_F(FormBehaviourTest, ClosingDuringARunEndsItWithTheFileBeingSent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.closed = false;
     view.log.clear();
     form.UseFiles({fa, fb});
@@ -708,7 +707,7 @@ TEST_F(FormBehaviourTest, AStopAtTheEndOfAFileEndsTheRun) {
   };
   for (const auto& [what, write] : cases) {
     SCOPED_TRACE(what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.status.clear();
     form.UseFiles({fa, fb});
     view.names_set.clear();
@@ -737,7 +736,7 @@ TEST_F(FormBehaviourTest, ANameThatIsNotUtf8IsSentWhereverItIsInTheList) {
   };
   for (const bool bad_first : {false, true}) {
     SCOPED_TRACE(bad_first ? "first" : "second");
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.log.clear();
     form.UseFiles(bad_first ? std::vector{fbad, fgood} : std::vector{fgood, fbad});
     EXPECT_EQ(view.status.back().rfind(bad_first ? "2 files, 300 B: bad\\xff.mp3, good.mp3" : "2 files, 300 B: good.mp3, bad\\xff.mp3", 0), 0u)
@@ -757,7 +756,7 @@ TEST_F(FormBehaviourTest, SameDeviceNamesAreAskedAboutFirst) {
   const std::filesystem::path first = dir.Write("a/concert_one.mp3", one), second = dir.Write("b/concert_two.mp3", two);
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.log.clear();
     form.UseFiles({first, second});
     view.yes = yes;
@@ -855,7 +854,7 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     attached = {converter("A5XK3RJT"), converter("OTHER1", "FT232R USB UART"), converter("B7Q2LMNP")};
     view.log.clear();
     view.choose = c.choose;
@@ -867,7 +866,7 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   EXPECT_EQ(fake::written, expected::Stream("track01 ", data));
 
   // The choice holds, and the status area names it, while the converter stays attached.
-  ResetCoreState();
+  ftd2xx_double::Reset();
   view.log.clear();
   form.PresenceChanged(Presence::Attached, attached);
   EXPECT_EQ(view.status.back().rfind("Sent «track01 »: 10 bytes in ", 0), 0u);  // the result stays
@@ -886,7 +885,7 @@ TEST_F(FormBehaviourTest, TheUserChoosesAmongSeveralConverters) {
   view.choose = nullptr;
   Transmit();
   EXPECT_EQ(view.log, std::vector<std::string>{"chooser: A5XK3RJT C9"});
-  ResetCoreState();
+  ftd2xx_double::Reset();
   view.log.clear();
   attached.pop_back();
   Transmit();
@@ -937,7 +936,7 @@ TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
   EXPECT_EQ(shown, (std::vector<std::string>{"in use by another program", "can be opened"}));
   EXPECT_EQ(asked, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(opened(), std::vector<std::string>{"B7Q2LMNP"});
-  ResetCoreState();
+  ftd2xx_double::Reset();
   view.log.clear();
   Transmit();
   EXPECT_EQ(view.log.front(), "chooser: A5XK3RJT B7Q2LMNP");
@@ -950,7 +949,7 @@ TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
   form.PresenceChanged(Presence::Attached, attached);
   for (const size_t twin : {1, 2}) {
     SCOPED_TRACE(twin);
-    ResetCoreState();
+    ftd2xx_double::Reset();
     view.log.clear();
     view.choose = choose(twin);
     Transmit();
@@ -962,7 +961,7 @@ TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
   }
   // Chosen just before the other came: nothing is sent.
   attached.pop_back();
-  ResetCoreState();
+  ftd2xx_double::Reset();
   view.choose = [&](const std::vector<AttachedDevice>&) {
     attached.push_back(converter("B7Q2LMNP"));
     return std::optional<size_t>(1);

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "D2XXUnit.h"
 #include "form_scaling.h"
 #include "message_boxes.h"
 #include "open_dialog.h"

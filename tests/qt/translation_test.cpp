@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "Unit1.h"
-#include "core_state.h"
+#include "ftd2xx_double.h"
 #include "message_boxes.h"
 #include "progress_text.h"
 #include "qt_test_support.h"

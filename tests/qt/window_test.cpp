@@ -13,9 +13,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "D2XXUnit.h"
 #include "converter_chooser.h"
-#include "core_state.h"
 #include "Unit1.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
@@ -82,7 +80,7 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    ResetCoreState();
+    ftd2xx_double::Reset();
     auto dialog = std::make_unique<ScriptedDialog>();
     dialog_ = dialog.get();
     form_ = std::make_unique<TForm1>(std::move(dialog));
@@ -93,7 +91,7 @@ class WindowTest : public QObject {
 
   void cleanup() {
     form_.reset();
-    ResetCoreState();
+    ftd2xx_double::Reset();
   }
 
   void controlTable_data() {

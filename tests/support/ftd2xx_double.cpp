@@ -1,7 +1,8 @@
 #include "ftd2xx_double.h"
 
 #include <algorithm>
-
+#include <mutex>
+#include <thread>
 
 namespace ftd2xx_double {
 
@@ -10,10 +11,14 @@ std::vector<uint8_t> written;
 std::vector<uint32_t> write_sizes;
 std::map<std::string, FT_STATUS> status;
 std::map<size_t, WriteScript> writes;
+std::map<size_t, WriteScript> thread_writes;
 std::function<void(size_t)> on_write;
 
 namespace {
 uintptr_t next_handle = 0x100;
+std::map<std::thread::id, size_t> thread_write_count;
+// Held by each call while it reads or records.
+std::mutex call_mutex;
 
 FT_STATUS StatusOf(const std::string& name) {
   const auto it = status.find(name);
@@ -21,6 +26,7 @@ FT_STATUS StatusOf(const std::string& name) {
 }
 
 FT_STATUS Record(const char* name, FT_HANDLE handle, std::vector<uint64_t> args) {
+  const std::lock_guard lock(call_mutex);
   calls.push_back({name, std::move(args), "", handle});
   return StatusOf(name);
 }
@@ -32,6 +38,8 @@ void Reset() {
   write_sizes.clear();
   status.clear();
   writes.clear();
+  thread_writes.clear();
+  thread_write_count.clear();
   on_write = nullptr;
   next_handle = 0x100;
 }
@@ -49,6 +57,7 @@ using namespace ftd2xx_double;
 extern "C" {
 
 FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
+  const std::lock_guard lock(call_mutex);
   const FT_STATUS result = StatusOf("FT_OpenEx");
   if (result == FT_OK) *handle = reinterpret_cast<FT_HANDLE>(next_handle++);
   calls.push_back({"FT_OpenEx", {flags}, static_cast<const char*>(arg), *handle});
@@ -68,13 +77,17 @@ FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint
 }
 
 FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write, uint32_t* bytes_written) {
+  std::unique_lock lock(call_mutex);
   const size_t index = write_sizes.size();
   write_sizes.push_back(bytes_to_write);
   calls.push_back({"FT_Write", {bytes_to_write}, "", handle});
   WriteScript script;
   if (const auto it = writes.find(index); it != writes.end()) script = it->second;
+  const size_t on_thread = thread_write_count[std::this_thread::get_id()]++;
+  if (const auto it = thread_writes.find(on_thread); it != thread_writes.end()) script = it->second;
   if (script.status == FT_OK) script.status = StatusOf("FT_Write");
-  // A busy wait: the double must also build where the C++ library has no threads.
+  lock.unlock();
+  // A busy wait, outside the lock.
   const auto until = std::chrono::steady_clock::now() + script.delay;
   while (std::chrono::steady_clock::now() < until) {
   }
@@ -82,6 +95,7 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   const uint32_t count = script.count < 0 ? (script.status == FT_OK ? bytes_to_write : 0)
                                           : std::min(static_cast<uint32_t>(script.count), bytes_to_write);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  lock.lock();
   written.insert(written.end(), bytes, bytes + count);
   *bytes_written = count;
   return script.status;

@@ -1,5 +1,6 @@
 // A test double of the six driver calls: records every call with its arguments and every
-// byte written, and answers as a test scripts it.
+// byte written, and answers as a test scripts it. The calls may come from several threads
+// at once (a run to several converters); a test reads and scripts it while none runs.
 #pragma once
 
 #include <chrono>
@@ -32,6 +33,9 @@ extern std::vector<uint8_t> written;           // every byte that a write took, 
 extern std::vector<uint32_t> write_sizes;      // the count asked of each FT_Write
 extern std::map<std::string, FT_STATUS> status;  // a call's status by name (default FT_OK)
 extern std::map<size_t, WriteScript> writes;     // by the write's index, from 0
+// By the write's index on the thread that makes it, from 0: a run's converters each have a
+// worker thread, so this scripts the same write of each of them.
+extern std::map<size_t, WriteScript> thread_writes;
 // Runs inside FT_Write, before it answers, with the write's index.
 extern std::function<void(size_t index)> on_write;
 

@@ -1,13 +1,11 @@
 // zagruzchik-send.exe: the arguments as Windows gives them (UTF-16), in UTF-8 for the rest;
-// the converters as FTDI's driver lists them, several at once in processes of their own.
+// the converters as FTDI's driver lists them.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "console.h"
-#include "forwarded_stops.h"
-#include "parallel_send.h"
 #include "send_main.h"
 #include "vendor_list.h"
 #include "wide_text.h"
@@ -22,11 +20,6 @@ int wmain(int argc, wchar_t** argv) {
   SendEnvironment environment;
   environment.closed_streams = ProtectStandardStreams();
   environment.find_devices = [](bool) { return VendorListConverters(); };
-  environment.send_in_parallel = SendInParallel;
-  // Started for one converter of several: what happens goes to the showing process.
-  if (StopsFromParent()) {
-    environment.report_records = [](const std::string& line) { WriteStandardOutput(line); };
-  }
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(Utf8Text(argv[i]));
   std::vector<const char*> pointers;

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,7 +93,17 @@ struct Converter {
   bool held = false;
 };
 
-// What the attached converters are, and the one this process has open.
+// What one converter of this process has had: its files, and the bytes and writes so far.
+struct Opened {
+  FILE* output = nullptr;
+  FILE* log = nullptr;
+  int64_t bytes_written = 0;
+  size_t writes = 0;
+  DWORD write_timeout_ms = 0;
+};
+
+// What the attached converters are, and what each one opened has had. A program may drive
+// several at once on threads of their own: each call holds the lock but while it waits.
 struct Standin {
   std::vector<Converter> converters = Attached();
   std::string fault_serial = Env("ZAGRUZCHIK_STANDIN_FAULT_SERIAL");
@@ -101,14 +112,11 @@ struct Standin {
   int64_t vanish_after = EnvNumber("ZAGRUZCHIK_STANDIN_VANISH_AFTER", -1);
   DWORD delay_ms = static_cast<DWORD>(EnvNumber("ZAGRUZCHIK_STANDIN_DELAY_MS", 0));
   int64_t stall_after = EnvNumber("ZAGRUZCHIK_STANDIN_STALL_AFTER", -1);
-  // The converter opened; before any, the log of calls made without one.
-  const Converter* opened = nullptr;
-  DWORD write_timeout_ms = 0;
-  FILE* output = nullptr;
+  std::map<const Converter*, Opened> opened;
+  // The log of calls without a converter, and of every call when its name has no %s.
   FILE* log = Env("ZAGRUZCHIK_STANDIN_LOG").find("%s") == std::string::npos ? OpenFor("ZAGRUZCHIK_STANDIN_LOG", "")
                                                                              : nullptr;
-  int64_t bytes_written = 0;
-  size_t writes = 0;
+  std::mutex mutex;
 
   static std::vector<Converter> Attached() {
     const std::vector<std::string> items = EnvList("ZAGRUZCHIK_STANDIN_DEVICES");
@@ -129,21 +137,33 @@ struct Standin {
     return converters;
   }
 
-  // The faults are the opened converter's.
-  bool Faulty() const { return fault_serial.empty() || (opened != nullptr && opened->serial == fault_serial); }
-
-  bool Gone() const { return Faulty() && vanish_after >= 0 && bytes_written >= vanish_after; }
-
-  FT_STATUS Status(const std::string& call) const {
-    if (Gone()) return FT_IO_ERROR;
-    const auto it = fail.find(call);
-    return it == fail.end() || !Faulty() ? FT_OK : static_cast<FT_STATUS>(it->second);
+  // The converter of a handle, or nullptr.
+  const Converter* Of(FT_HANDLE handle) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(handle);
+    return at >= 0x5A && at < 0x5A + converters.size() ? &converters[at - 0x5A] : nullptr;
   }
 
-  FT_STATUS Log(const std::string& line, FT_STATUS status) {
-    if (log) {
-      std::fprintf(log, "%s -> %u\n", line.c_str(), static_cast<unsigned>(status));
-      std::fflush(log);
+  // The faults are the fault serial's converter's.
+  bool Faulty(const Converter* converter) const {
+    return fault_serial.empty() || (converter != nullptr && converter->serial == fault_serial);
+  }
+
+  bool Gone(const Converter* converter) {
+    return Faulty(converter) && vanish_after >= 0 && converter != nullptr &&
+           opened[converter].bytes_written >= vanish_after;
+  }
+
+  FT_STATUS Status(const std::string& call, const Converter* converter) {
+    if (Gone(converter)) return FT_IO_ERROR;
+    const auto it = fail.find(call);
+    return it == fail.end() || !Faulty(converter) ? FT_OK : static_cast<FT_STATUS>(it->second);
+  }
+
+  FT_STATUS Log(const Converter* converter, const std::string& line, FT_STATUS status) {
+    FILE* file = converter != nullptr && opened[converter].log != nullptr ? opened[converter].log : log;
+    if (file) {
+      std::fprintf(file, "%s -> %u\n", line.c_str(), static_cast<unsigned>(status));
+      std::fflush(file);
     }
     return status;
   }
@@ -153,9 +173,9 @@ struct Standin {
   }
 
   void Open(const Converter& converter) {
-    opened = &converter;
-    if (!output) output = OpenFor("ZAGRUZCHIK_STANDIN_OUTPUT", converter.serial);
-    if (!log) log = OpenFor("ZAGRUZCHIK_STANDIN_LOG", converter.serial);
+    Opened& line = opened[&converter];
+    if (!line.output) line.output = OpenFor("ZAGRUZCHIK_STANDIN_OUTPUT", converter.serial);
+    if (!line.log && !log) line.log = OpenFor("ZAGRUZCHIK_STANDIN_LOG", converter.serial);
   }
 
   static std::string Handle(FT_HANDLE handle) {
@@ -172,7 +192,10 @@ Standin& TheStandin() {
 
 FT_STATUS Simple(const char* name, FT_HANDLE handle, const std::string& args = "") {
   Standin& standin = TheStandin();
-  return standin.Log(std::string(name) + " " + Standin::Handle(handle) + args, standin.Status(name));
+  const std::lock_guard lock(standin.mutex);
+  const Converter* converter = standin.Of(handle);
+  return standin.Log(converter, std::string(name) + " " + Standin::Handle(handle) + args,
+                     standin.Status(name, converter));
 }
 
 void Copy(void* buffer, size_t size, const std::string& text) {
@@ -186,6 +209,7 @@ void Copy(void* buffer, size_t size, const std::string& text) {
 
 STANDIN_EXPORT FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   Standin& standin = TheStandin();
+  const std::lock_guard lock(standin.mutex);
   const std::string text = static_cast<const char*>(arg);
   const Converter* found = nullptr;
   for (const Converter& converter : standin.converters) {
@@ -198,10 +222,10 @@ STANDIN_EXPORT FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* 
   FT_STATUS status = FT_DEVICE_NOT_FOUND;
   if (found != nullptr) {
     standin.Open(*found);
-    status = found->held ? FT_DEVICE_NOT_OPENED : standin.Status("FT_OpenEx");
+    status = found->held ? FT_DEVICE_NOT_OPENED : standin.Status("FT_OpenEx", found);
   }
   if (status == FT_OK) *handle = standin.HandleOf(*found);
-  return standin.Log("FT_OpenEx \"" + text + "\" " + std::to_string(flags), status);
+  return standin.Log(found, "FT_OpenEx \"" + text + "\" " + std::to_string(flags), status);
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_Close(FT_HANDLE handle) { return Simple("FT_Close", handle); }
@@ -213,46 +237,65 @@ STANDIN_EXPORT FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_r
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_SetTimeouts(FT_HANDLE handle, uint32_t read_timeout_ms, uint32_t write_timeout_ms) {
-  TheStandin().write_timeout_ms = write_timeout_ms;
+  {
+    Standin& standin = TheStandin();
+    const std::lock_guard lock(standin.mutex);
+    if (const Converter* converter = standin.Of(handle)) standin.opened[converter].write_timeout_ms = write_timeout_ms;
+  }
   return Simple("FT_SetTimeouts", handle, " " + std::to_string(read_timeout_ms) + " " + std::to_string(write_timeout_ms));
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_write,
                                          uint32_t* bytes_written) {
   Standin& standin = TheStandin();
-  const bool faulty = standin.Faulty();
-  const size_t index = standin.writes++;
-  if (faulty && standin.delay_ms > 0) Sleep(standin.delay_ms);
-  FT_STATUS status = standin.Status("FT_Write");
+  std::unique_lock lock(standin.mutex);
+  const Converter* converter = standin.Of(handle);
+  Opened none;
+  Opened& line = converter != nullptr ? standin.opened[converter] : none;
+  const bool faulty = standin.Faulty(converter);
+  const size_t index = line.writes++;
+  if (faulty && standin.delay_ms > 0) {
+    lock.unlock();
+    Sleep(standin.delay_ms);
+    lock.lock();
+  }
+  FT_STATUS status = standin.Status("FT_Write", converter);
   if (const auto it = standin.fail.find("FT_Write#" + std::to_string(index));
       faulty && status == FT_OK && it != standin.fail.end())
     status = static_cast<FT_STATUS>(it->second);
   int64_t count = status == FT_OK ? bytes_to_write : 0;
   if (const auto it = standin.short_writes.find(std::to_string(index)); faulty && it != standin.short_writes.end())
     count = std::min<int64_t>(count, it->second);
-  if (faulty && standin.vanish_after >= 0 && standin.bytes_written + count > standin.vanish_after) {
-    count = standin.vanish_after - standin.bytes_written;
+  if (faulty && standin.vanish_after >= 0 && line.bytes_written + count > standin.vanish_after) {
+    count = standin.vanish_after - line.bytes_written;
     status = FT_IO_ERROR;
   }
-  const bool stalled = faulty && standin.stall_after >= 0 && standin.bytes_written + count > standin.stall_after;
-  if (stalled) count = std::max<int64_t>(0, standin.stall_after - standin.bytes_written);
-  if (standin.output && count > 0) {
-    std::fwrite(buffer, 1, static_cast<size_t>(count), standin.output);
-    std::fflush(standin.output);
+  const bool stalled = faulty && standin.stall_after >= 0 && line.bytes_written + count > standin.stall_after;
+  if (stalled) count = std::max<int64_t>(0, standin.stall_after - line.bytes_written);
+  if (line.output && count > 0) {
+    std::fwrite(buffer, 1, static_cast<size_t>(count), line.output);
+    std::fflush(line.output);
   }
-  standin.bytes_written += count;
-  if (stalled) Sleep(standin.write_timeout_ms == 0 ? INFINITE : standin.write_timeout_ms);
+  line.bytes_written += count;
+  if (stalled) {
+    const DWORD timeout = line.write_timeout_ms;
+    lock.unlock();
+    Sleep(timeout == 0 ? INFINITE : timeout);
+    lock.lock();
+  }
   *bytes_written = static_cast<uint32_t>(count);
-  return standin.Log("FT_Write " + Standin::Handle(handle) + " " + std::to_string(bytes_to_write) + " wrote " +
+  return standin.Log(converter,
+                     "FT_Write " + Standin::Handle(handle) + " " + std::to_string(bytes_to_write) + " wrote " +
                          std::to_string(count),
                      status);
 }
 
 STANDIN_EXPORT FT_STATUS FT_API FT_CreateDeviceInfoList(uint32_t* count) {
   Standin& standin = TheStandin();
-  const FT_STATUS status = standin.Status("FT_CreateDeviceInfoList");
+  const std::lock_guard lock(standin.mutex);
+  const FT_STATUS status = standin.Status("FT_CreateDeviceInfoList", nullptr);
   *count = status == FT_OK ? static_cast<uint32_t>(standin.converters.size()) : 0;
-  return standin.Log("FT_CreateDeviceInfoList " + std::to_string(*count), status);
+  return standin.Log(nullptr, "FT_CreateDeviceInfoList " + std::to_string(*count), status);
 }
 
 // A converter another program holds gives its "opened" flag alone, as the vendor's driver
@@ -261,7 +304,10 @@ STANDIN_EXPORT FT_STATUS FT_API FT_GetDeviceInfoDetail(uint32_t index, uint32_t*
                                                        uint32_t* location, void* serial, void* description,
                                                        FT_HANDLE* handle) {
   Standin& standin = TheStandin();
-  if (index >= standin.converters.size()) return standin.Log("FT_GetDeviceInfoDetail " + std::to_string(index), FT_DEVICE_NOT_FOUND);
+  const std::lock_guard lock(standin.mutex);
+  if (index >= standin.converters.size()) {
+    return standin.Log(nullptr, "FT_GetDeviceInfoDetail " + std::to_string(index), FT_DEVICE_NOT_FOUND);
+  }
   const Converter& converter = standin.converters[index];
   *flags = converter.held ? 1 : 0;
   *type = converter.held ? 3 : 5;
@@ -270,5 +316,5 @@ STANDIN_EXPORT FT_STATUS FT_API FT_GetDeviceInfoDetail(uint32_t index, uint32_t*
   Copy(serial, 16, converter.held ? "" : converter.serial);
   Copy(description, 64, converter.held ? "" : converter.description);
   *handle = nullptr;
-  return standin.Log("FT_GetDeviceInfoDetail " + std::to_string(index), FT_OK);
+  return standin.Log(nullptr, "FT_GetDeviceInfoDetail " + std::to_string(index), FT_OK);
 }
