@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console.h"
+#include "converter_finder.h"
 #include "forwarded_stops.h"
 #include "parallel_send.h"
 #include "send_main.h"
-#include "vendor_list.h"
 #include "wide_text.h"
 
 // The C runtime expands wildcards in the arguments (*.mp3), which the command prompt
@@ -21,7 +21,7 @@ int _dowildcard = -1;
 int wmain(int argc, wchar_t** argv) {
   SendEnvironment environment;
   environment.closed_streams = ProtectStandardStreams();
-  environment.find_devices = [](bool) { return VendorListConverters(); };
+  environment.find_devices = [](bool holders) { return PlatformConverterFinder()->Find(holders); };
   environment.send_in_parallel = SendInParallel;
   // Started for one converter of several: what happens goes to the showing process.
   if (StopsFromParent()) {
