@@ -82,6 +82,50 @@ void FormBehaviour::SetConverterFinder(DeviceFinder find) {
   find_converters_ = std::move(find);
 }
 
+namespace {
+
+constexpr int kLookEveryMilliseconds = 2000;
+// After a change, or once a run has let go of USB.
+constexpr int kLookSoonMilliseconds = 300;
+
+}  // namespace
+
+void FormBehaviour::WatchConverters(ConverterFinder& finder) {
+  find_converters_ = finder.Finder();
+  // The finder's thread only asks for a look on the window's.
+  watched_ = finder.Watch([this] { view_.Post([this] { LookSoon(); }); });
+  LookForConverters();
+}
+
+Presence FormBehaviour::PresenceNow() const { return PresenceFound(find_converters_, kDeviceDescription); }
+
+void FormBehaviour::LookSoon() {
+  if (look_soon_) return;
+  look_soon_ = true;
+  view_.RunLater(kLookSoonMilliseconds, [this] { LookForConverters(); });
+}
+
+void FormBehaviour::LookForConverters() {
+  look_soon_ = false;
+  if (running_) return LookSoon();
+  std::vector<AttachedDevice> converters;
+  Presence presence = Presence::Unknown;
+  try {
+    converters = find_converters_(false);
+    presence = PresenceOf(converters, kDeviceDescription);
+  } catch (const std::runtime_error&) {
+  }
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const AttachedDevice& converter : converters) seen.emplace_back(converter.serial, converter.description);
+  if (presence != reported_ || seen != reported_converters_) {
+    reported_ = presence;
+    reported_converters_ = seen;
+    PresenceChanged(presence, converters);
+  }
+  // A finder that tells of changes is asked again at the next one.
+  if (!watched_) view_.RunLater(kLookEveryMilliseconds, [this] { LookForConverters(); });
+}
+
 FormBehaviour::~FormBehaviour() {
   // The run stops and is waited for before its observer goes.
   run_.reset();

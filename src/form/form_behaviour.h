@@ -29,12 +29,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attached_device.h"
+#include "converter_finder.h"
 #include "file_layer.h"
 #include "status_area_logic.h"
 #include "form_view.h"
+#include "presence.h"
 #include "upload_run.h"
 
 class FormBehaviour {
@@ -49,6 +52,15 @@ class FormBehaviour {
   // cannot be searched); holders: also which ones another program holds, asked for when the
   // chooser opens. Without one, Transmit opens the converter by its description.
   void SetConverterFinder(DeviceFinder find);
+  // The finder's converters, watched from now on: now, then at each change the finder
+  // tells of, or every two seconds when it cannot tell; while a run goes on USB is left
+  // alone and the look waits until it has ended. Each look that finds the presence or the
+  // converters changed goes to PresenceChanged. Also the finder for Transmit and the
+  // chooser. finder outlives this, or its watch ends first.
+  void WatchConverters(ConverterFinder& finder);
+  // Whether the converter with the description is attached, looked at now: for the box of a
+  // device that could not be found or opened.
+  Presence PresenceNow() const;
 
   // Transmit: sends the chosen files to the device, the first under the name text, once all
   // of them have passed the check. Ignored when the name field is empty and while a run goes
@@ -133,6 +145,9 @@ class FormBehaviour {
   // The status area's "to SERIAL", and the choice forgotten once its converter went or
   // another with its serial number came.
   void ShowTarget(const std::vector<AttachedDevice>& matching);
+  // The watch's look at the converters, and one soon after a change.
+  void LookForConverters();
+  void LookSoon();
 
   FormView& view_;
   StatusAreaLogic status_area_{view_};
@@ -140,6 +155,11 @@ class FormBehaviour {
   std::string chosen_serial_;  // the converter chosen among several, while attached
   std::unique_ptr<WorkerReports> reports_;
   std::unique_ptr<UploadRun> run_;
+  bool watched_ = false;       // the finder tells of changes
+  bool look_soon_ = false;     // a look soon is waiting
+  // What the watch last said: the presence, and the serial numbers and descriptions.
+  std::optional<Presence> reported_;
+  std::vector<std::pair<std::string, std::string>> reported_converters_;
   bool running_ = false;
   bool close_pending_ = false;
   // Transmit came after Stop, before the run had ended.

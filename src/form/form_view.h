@@ -48,6 +48,9 @@ class FormView {
   virtual void CloseWindow() = 0;
   // Runs task on the window's thread after everything posted before it; from any thread.
   virtual void Post(std::function<void()> task) = 0;
+  // Runs task on the window's thread once milliseconds have passed; a later call replaces a
+  // task still waiting.
+  virtual void RunLater(int milliseconds, std::function<void()> task) = 0;
   // Puts text (UTF-8, lines separated by "\n") into the status area below the progress bar.
   virtual void SetStatusAreaText(const std::string& text) = 0;
 };

@@ -39,6 +39,12 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> dialog, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowIcon(QPixmap(chip_xpm));
+  later_.setSingleShot(true);
+  connect(&later_, &QTimer::timeout, this, [this] {
+    // The task may ask for the next one.
+    const std::function<void()> task = std::move(later_task_);
+    if (task) task();
+  });
 
   setBackgroundRole(QPalette::Button);
   ScrollBox->viewport()->setBackgroundRole(QPalette::Button);
@@ -238,6 +244,11 @@ void TForm1::ShowStatusAreaText() {
   StatusArea->setText(shown.join(u'\n'));
 }
 void TForm1::Post(std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); }
+
+void TForm1::RunLater(int milliseconds, std::function<void()> task) {
+  later_task_ = std::move(task);
+  later_.start(milliseconds);
+}
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include "form_behaviour.h"
@@ -69,6 +70,7 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void CloseWindow() override;
   void SetStatusAreaText(const std::string& text) override;
   void Post(std::function<void()> task) override;
+  void RunLater(int milliseconds, std::function<void()> task) override;
 
   void ScaleControls();
   // Below the progress bar, across the free width; it scrolls with the controls.
@@ -85,6 +87,9 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   bool ending_ = false;
   bool outer_size_fitted_ = false;
   QString status_area_text_;  // as the behaviour said it
+  // RunLater's timer and its task.
+  QTimer later_;
+  std::function<void()> later_task_;
 };
 
 // The one main window, set by start-up.

@@ -9,7 +9,8 @@
 
 #include "Unit1.h"
 #include "application_title.h"
-#include "converter_presence.h"
+#include "converter_finder.h"
+#include "error_hints.h"
 #include "message_boxes.h"
 #include "standard_streams.h"
 #include "termination_signals.h"
@@ -57,14 +58,10 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   Form1 = &form;
   const TerminationSignals termination([&form] { form.EndOnSignal(); });
-  ConverterPresence presence(
-      kDeviceDescription,
-      [&form](Presence seen, const std::vector<AttachedDevice>& converters) {
-        form.Behaviour.PresenceChanged(seen, converters);
-      },
-      [&form] { return !form.Behaviour.TransferRunning(); });
-  form.Behaviour.SetConverterFinder([&presence](bool holders) { return presence.Converters(holders); });
-  SetDeviceErrorReason([&presence](FT_STATUS status) { return presence.Reason(status); });
+  // After the form: its watch ends before the form goes.
+  const std::unique_ptr<ConverterFinder> finder = PlatformConverterFinder();
+  form.Behaviour.WatchConverters(*finder);
+  SetDeviceErrorReason([&form](FT_STATUS status) { return DeviceBoxReason(status, form.Behaviour.PresenceNow()); });
   // "zagruzchik FILE...": the FILEs chosen as with File.
   if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   form.show();

@@ -29,6 +29,7 @@ struct AttachedDevice {
   int error = 0;  // for Error: the finder's error code (libusb's)
 };
 
-// The attached converters; throws std::runtime_error when USB cannot be searched. holders:
-// also which ones another program holds (--list); choosing needs only their strings.
+// A finder's Find as a function (ConverterFinder::Finder, converter_finder.h): the attached
+// converters; throws std::runtime_error when USB cannot be searched. holders: also which
+// ones another program holds (--list); choosing needs only their strings.
 using DeviceFinder = std::function<std::vector<AttachedDevice>(bool holders)>;

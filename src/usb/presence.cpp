@@ -16,9 +16,10 @@ Presence PresenceOf(const std::vector<AttachedDevice>& converters, std::string_v
   return converters.empty() ? Presence::Absent : Presence::OtherDescription;
 }
 
-Presence PresenceFound(const std::function<std::vector<AttachedDevice>()>& find, std::string_view description) {
+Presence PresenceFound(const DeviceFinder& find, std::string_view description) {
+  if (!find) return Presence::Unknown;
   try {
-    return PresenceOf(find(), description);
+    return PresenceOf(find(false), description);
   } catch (const std::runtime_error&) {
     return Presence::Unknown;
   }

@@ -2,7 +2,6 @@
 // finder found: what the window's status area and its boxes say about the converter.
 #pragma once
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +18,6 @@ enum class Presence {
 // converters: the FTDI converters attached, as a finder gives them.
 Presence PresenceOf(const std::vector<AttachedDevice>& converters, std::string_view description);
 
-// PresenceOf what find gives; Unknown when it throws std::runtime_error (USB cannot be
-// searched).
-Presence PresenceFound(const std::function<std::vector<AttachedDevice>()>& find, std::string_view description);
+// PresenceOf what find gives without asking who holds them; Unknown when it throws
+// std::runtime_error (USB cannot be searched) or there is no finder.
+Presence PresenceFound(const DeviceFinder& find, std::string_view description);

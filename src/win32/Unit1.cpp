@@ -14,9 +14,8 @@
 #include "transfer.h"
 
 #include "converter_chooser.h"
-#include "converter_presence.h"
-#include "device_tree.h"
 #include "error_boxes.h"
+#include "error_hints.h"
 #include "resource_ids.h"
 #include "status_area_fit.h"
 #include "status_area_texts.h"
@@ -35,6 +34,7 @@ constexpr int kDesignedFontHeight = 13;
 
 // A task posted by FormBehaviour's worker is waiting.
 constexpr UINT kRunTask = WM_APP + 1;
+constexpr UINT_PTR kLaterTimer = 1;
 
 // The longest full path the file dialog returns is 259 characters and the NUL; a longer one
 // is taken as a cancel, as the design's 260-character buffer would have it.
@@ -129,7 +129,10 @@ std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>&
   return ChooseConverterModally(handle_, converters);
 }
 
-void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) { ::ShowDeviceErrorBox(text, status); }
+void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
+  // For a converter that was not found, what the device tree says.
+  ::ShowDeviceErrorBox(text, status, status == FT_DEVICE_NOT_FOUND ? PresenceReason(Behaviour.PresenceNow()) : "");
+}
 
 void TForm1::ShowDefaultErrorBox(const std::string& text) { ::ShowDefaultErrorBox(handle_, text); }
 
@@ -205,23 +208,17 @@ void TForm1::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
-void TForm1::LookForConverter() {
-  std::vector<AttachedDevice> converters;
-  Presence presence = Presence::Unknown;
-  try {
-    converters = DeviceTreeConverters();
-    presence = PresenceOf(converters, kDeviceDescription);
-  } catch (const std::runtime_error&) {
-  }
-  Behaviour.PresenceChanged(presence, converters);
-}
-
 void TForm1::Post(std::function<void()> task) {
   {
     const std::lock_guard<std::mutex> lock(tasks_mutex_);
     tasks_.push_back(std::move(task));
   }
   PostMessageW(handle_, kRunTask, 0, 0);
+}
+
+void TForm1::RunLater(int milliseconds, std::function<void()> task) {
+  later_task_ = std::move(task);
+  SetTimer(handle_, kLaterTimer, static_cast<UINT>(milliseconds), nullptr);
 }
 
 void TForm1::RunPostedTask() {
@@ -281,6 +278,14 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case kRunTask:
       RunPostedTask();
       return TRUE;
+    case WM_TIMER:
+      if (wparam == kLaterTimer) {
+        KillTimer(handle_, kLaterTimer);
+        // The task may ask for the next one.
+        const std::function<void()> task = std::move(later_task_);
+        if (task) task();
+      }
+      return TRUE;
     case WM_QUERYENDSESSION:
       // During an upload the session should wait: the block reason says why.
       SetWindowLongPtrW(handle_, DWLP_MSGRESULT, Behaviour.TransferRunning() ? FALSE : TRUE);
@@ -302,14 +307,7 @@ INT_PTR TForm1::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return TRUE;
-    case WM_DEVICECHANGE:
-      // A device came or went (the notification asked for at start-up), or the device tree
-      // changed.
-      if (wparam == DBT_DEVICEARRIVAL || wparam == DBT_DEVICEREMOVECOMPLETE || wparam == DBT_DEVNODES_CHANGED)
-        LookForConverter();
-      return TRUE;
     case WM_DESTROY:
-      if (usb_notification_) UnregisterDeviceNotification(usb_notification_);
       PostQuitMessage(0);
       return TRUE;
     default:
@@ -347,9 +345,7 @@ void TForm1::OnInitDialog() {
   FitStatusArea();
 
   DragAcceptFiles(handle_, TRUE);
-  usb_notification_ = NotifyOnUsbDevices(handle_);
   Behaviour.NameEdited();
-  LookForConverter();
 }
 
 void TForm1::OnCommand(int id, int code, HWND control) {

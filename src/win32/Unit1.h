@@ -58,6 +58,8 @@ class TForm1 : private FormView {
   // Queued for the window's thread, which runs one task per kRunTask message.
   void Post(std::function<void()> task) override;
   void RunPostedTask();
+  // On the window's timer.
+  void RunLater(int milliseconds, std::function<void()> task) override;
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -70,8 +72,6 @@ class TForm1 : private FormView {
   // The status area's text in its room: every line shows, the last (the converter's) always;
   // one that would take too many rows is shortened in the middle.
   void ShowStatusAreaText();
-  // Looks again whether the converter is attached and tells the behaviour.
-  void LookForConverter();
   void Scroll(int bar, int request);
   // While a transfer runs, Windows is told why the session should wait (a shutdown block
   // reason naming the file); called after each handler that may start or end one.
@@ -83,7 +83,7 @@ class TForm1 : private FormView {
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   std::wstring last_file_name_;  // offered again by the next file dialog
-  HDEVNOTIFY usb_notification_ = nullptr;
+  std::function<void()> later_task_;  // RunLater's
   std::string status_area_text_;  // as the behaviour said it, UTF-8
   std::string session_file_;  // the file that the shutdown block reason names; "": none is set
 };

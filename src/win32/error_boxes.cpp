@@ -3,9 +3,7 @@
 #include <filesystem>
 
 #include "application_title.h"
-#include "converter_presence.h"
 #include "error_hints.h"
-#include "transfer.h"
 #include "wide_text.h"
 
 std::wstring ApplicationTitle() {
@@ -22,9 +20,7 @@ std::wstring ApplicationTitle() {
   return std::wstring(title.begin(), title.end());
 }
 
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
-  // For a converter that was not found, what the device tree says.
-  const std::string reason = status == FT_DEVICE_NOT_FOUND ? PresenceReason(ConverterPresence()) : "";
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status, const std::string& reason) {
   const std::string box = DeviceBoxText(text, status, HintAudience::WindowsWindow, reason);
   MessageBoxW(nullptr, WideText(box).c_str(), L"Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }

@@ -11,8 +11,9 @@
 std::wstring ApplicationTitle();
 
 // The device link's box: title "Error", error icon, one OK, modal for the whole program.
-// The device link's text first, then what to do and what the device tree says.
-void ShowDeviceErrorBox(const std::string& text, FT_STATUS status);
+// The device link's text first, then what to do and reason: what the device tree says ("" for
+// nothing).
+void ShowDeviceErrorBox(const std::string& text, FT_STATUS status, const std::string& reason);
 
 // The box for an error that escapes a handler: the text and a full stop, the
 // application's title, the error icon, one OK.

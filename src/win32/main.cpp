@@ -59,11 +59,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
   try {
     static TForm1 form(instance, show_command);
     Form1 = &form;
-    form.Behaviour.SetConverterFinder([](bool holders) {
-      std::vector<AttachedDevice> converters = DeviceTreeConverters();
-      if (holders) MarkHeldConverters(converters);
-      return converters;
-    });
+    // After the form: its watch ends before the form goes. Who holds a converter the
+    // window learns with its own driver calls.
+    static DeviceTreeFinder finder(MarkHeldConverters);
+    form.Behaviour.WatchConverters(finder);
     // "Zagruzchik.exe FILE...": the FILEs chosen as with File.
     if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   } catch (const std::exception& error) {

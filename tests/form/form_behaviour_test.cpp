@@ -77,6 +77,15 @@ class FakeView : public FormView {
     tasks_.push_back(std::move(task));
     posted_.notify_one();
   }
+  void RunLater(int milliseconds, std::function<void()> task) override {
+    later_milliseconds = milliseconds;
+    later = std::move(task);
+  }
+  // The task RunLater holds, as its time comes.
+  void RunLaterTask() {
+    later_milliseconds.reset();
+    std::exchange(later, nullptr)();
+  }
 
   // The window's event loop: runs posted tasks until done() holds; false after a minute.
   bool RunUntil(const std::function<bool()>& done) {
@@ -110,6 +119,8 @@ class FakeView : public FormView {
   bool closed = false;
   // Runs inside a box, as a user would act while it is shown.
   std::function<void()> in_box;
+  std::optional<int> later_milliseconds;  // of the task RunLater holds
+  std::function<void()> later;
 
  private:
   void Box(const std::string& text) {
@@ -969,6 +980,103 @@ TEST_F(FormBehaviourTest, TheChooserSaysWhatKeepsAConverterFromBeingChosen) {
   Transmit();
   EXPECT_TRUE(opened().empty());
   EXPECT_EQ(view.status.back(), "Nothing was sent: another converter with the serial number B7Q2LMNP was plugged in");
+}
+
+// A finder whose converters the test sets; Watch tells whether it can tell of changes.
+class FakeFinder : public ConverterFinder {
+ public:
+  std::vector<AttachedDevice> Find(bool) override {
+    ++looks;
+    if (fails) throw std::runtime_error("cannot search USB");
+    return attached;
+  }
+  bool Watch(std::function<void()> on_change) override {
+    changed = std::move(on_change);
+    return watches;
+  }
+
+  std::vector<AttachedDevice> attached;
+  bool fails = false;
+  bool watches = false;
+  int looks = 0;
+  std::function<void()> changed;
+};
+
+AttachedDevice Converter(const char* serial, const char* description = "USB <-> Serial") {
+  AttachedDevice converter;
+  converter.serial = serial;
+  converter.description = description;
+  return converter;
+}
+
+// The watch looks at once; then at each change a watching finder tells of (from its own
+// thread, soon after, one look for a burst of them), or every two seconds; only a look that
+// sees something new reaches the status area.
+TEST(FormBehaviourWatch, LooksAtOnceThenAtEachChangeOrEveryTwoSeconds) {
+  const std::string attached = "Converter «USB <-> Serial»: attached";
+  const std::string absent = "Converter «USB <-> Serial»: not attached";
+  for (const bool watches : {false, true}) {
+    SCOPED_TRACE(watches ? "a finder that watches" : "a finder that cannot");
+    FakeView view;
+    FormBehaviour form{view};
+    const auto converter_line = [&] { return view.status.back().substr(view.status.back().rfind('\n') + 1); };
+    FakeFinder finder;
+    finder.watches = watches;
+    finder.attached = {Converter("A1")};
+    form.WatchConverters(finder);
+    EXPECT_EQ(finder.looks, 1);
+    EXPECT_EQ(converter_line(), attached);
+    EXPECT_EQ(form.PresenceNow(), Presence::Attached);
+
+    finder.attached.clear();
+    if (watches) {
+      EXPECT_FALSE(view.later);
+      std::thread([&] {
+        finder.changed();
+        finder.changed();
+      }).join();
+      ASSERT_TRUE(view.RunUntil([&] { return bool(view.later); }));
+      EXPECT_EQ(view.later_milliseconds, 300);
+    } else {
+      EXPECT_EQ(view.later_milliseconds, 2000);
+    }
+    const int looks = finder.looks;
+    const size_t shown = view.status.size();
+    view.RunLaterTask();
+    EXPECT_EQ(finder.looks, looks + 1);
+    EXPECT_EQ(converter_line(), absent);
+    EXPECT_EQ(view.status.size(), shown + 1);
+    EXPECT_EQ(view.later_milliseconds, watches ? std::nullopt : std::optional<int>(2000));
+
+    // The same again: nothing new to show. USB that cannot be searched says nothing.
+    if (watches) finder.changed();
+    view.RunUntil([&] { return bool(view.later); });
+    view.RunLaterTask();
+    EXPECT_EQ(view.status.size(), shown + 1);
+    finder.fails = true;
+    EXPECT_EQ(form.PresenceNow(), Presence::Unknown);
+  }
+}
+
+// While a run goes on the bus is left alone: the look waits, and comes soon after the run.
+TEST_F(FormBehaviourTest, TheWatchLeavesUSBAloneDuringARun) {
+  FakeFinder finder;
+  finder.attached = {Converter("EMU00001")};
+  form.WatchConverters(finder);
+  Choose(4 * kBlock);
+  int looks_in_run = -1;
+  AtWrite(kFirstDataWrite + 1, [&] {
+    const int looks = finder.looks;
+    view.RunLaterTask();
+    looks_in_run = finder.looks - looks;
+    EXPECT_EQ(view.later_milliseconds, 300);
+  });
+  Transmit();
+  EXPECT_EQ(looks_in_run, 0);
+  const int looks = finder.looks;
+  view.RunLaterTask();
+  EXPECT_EQ(finder.looks, looks + 1);
+  EXPECT_EQ(view.later_milliseconds, 2000);
 }
 
 TEST(StatusAreaLogic, ProgressFromTheClock) {

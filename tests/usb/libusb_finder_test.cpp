@@ -7,11 +7,13 @@
 #include <libusb.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "presence.h"
 #include "temp_dir.h"
 
 namespace {
@@ -22,7 +24,8 @@ class LibusbFinderTest : public ::testing::Test {
     ASSERT_NE(std::getenv("LD_LIBRARY_PATH"), nullptr) << "needs the emulated chip on LD_LIBRARY_PATH";
   }
   void TearDown() override {
-    for (const char* name : {"EMULATED_FTDI_DEVICES", "EMULATED_FTDI_FAULT", "EMULATED_FTDI_FAULT_EMU00002"})
+    for (const char* name :
+         {"EMULATED_FTDI_DEVICES", "EMULATED_FTDI_FAULT", "EMULATED_FTDI_FAULT_EMU00002", "EMULATED_FTDI_UNPLUGGED"})
       unsetenv(name);
   }
 
@@ -88,6 +91,31 @@ TEST_F(LibusbFinderTest, OnlyABusyClaimIsAConverterInUse) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].access, access);
     EXPECT_EQ(found[0].serial, "EMU00001");
+  }
+}
+
+// What the window's watch says of the converter, from what one finder sees of the chip as it
+// is plugged out and in (by a file) and from what a chip answers. The stand-in has no hotplug
+// events: whoever watches looks again.
+TEST_F(LibusbFinderTest, ThePresenceFollowsThePlugAndWhatTheChipAnswers) {
+  const std::filesystem::path unplugged = dir.path() / "unplugged";
+  setenv("EMULATED_FTDI_UNPLUGGED", unplugged.c_str(), 1);
+  {
+    LibusbFinder finder(sysfs);
+    EXPECT_FALSE(finder.Watch([] {}));
+    const DeviceFinder find = finder.Finder();
+    EXPECT_EQ(PresenceFound(find, "USB <-> Serial"), Presence::Attached);
+    std::ofstream(unplugged).put('x');
+    EXPECT_EQ(PresenceFound(find, "USB <-> Serial"), Presence::Absent);
+    std::filesystem::remove(unplugged);
+    EXPECT_EQ(PresenceFound(find, "USB <-> Serial"), Presence::Attached);
+    EXPECT_EQ(PresenceFound(find, "FT232R USB UART"), Presence::OtherDescription);
+  }
+  const std::map<std::string, Presence> cases = {{"absent", Presence::Absent}, {"refuse", Presence::NoPermission}};
+  for (const auto& [fault, presence] : cases) {
+    SCOPED_TRACE(fault);
+    setenv("EMULATED_FTDI_FAULT", fault.c_str(), 1);
+    EXPECT_EQ(PresenceFound(LibusbFinder(sysfs).Finder(), "USB <-> Serial"), presence);
   }
 }
 

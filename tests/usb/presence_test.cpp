@@ -45,9 +45,10 @@ TEST(Presence, FromTheConvertersAttached) {
        Presence::Attached},
   };
   for (const Case& c : cases) EXPECT_EQ(PresenceOf(c.converters, "USB <-> Serial"), c.presence) << c.what;
-  EXPECT_EQ(PresenceFound([]() -> std::vector<AttachedDevice> { throw std::runtime_error("cannot search USB"); },
+  EXPECT_EQ(PresenceFound([](bool) -> std::vector<AttachedDevice> { throw std::runtime_error("cannot search USB"); },
                           "USB <-> Serial"),
             Presence::Unknown);
+  EXPECT_EQ(PresenceFound(DeviceFinder(), "USB <-> Serial"), Presence::Unknown);
 }
 
 // The rule's ATTR{idVendor} and its ATTR{idProduct} alternatives are the list's.

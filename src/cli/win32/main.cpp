@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console.h"
+#include "converter_finder.h"
 #include "send_main.h"
-#include "vendor_list.h"
 #include "wide_text.h"
 
 // The C runtime expands wildcards in the arguments (*.mp3), which the command prompt
@@ -19,7 +19,7 @@ int _dowildcard = -1;
 int wmain(int argc, wchar_t** argv) {
   SendEnvironment environment;
   environment.closed_streams = ProtectStandardStreams();
-  environment.find_devices = [](bool) { return VendorListConverters(); };
+  environment.find_devices = [](bool holders) { return PlatformConverterFinder()->Find(holders); };
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(Utf8Text(argv[i]));
   std::vector<const char*> pointers;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -131,7 +132,7 @@ std::vector<AttachedDevice> LibusbFinder::Find(bool holders) {
   return devices;
 }
 
-bool LibusbFinder::WatchHotplug(std::function<void()> changed) {
+bool LibusbFinder::Watch(std::function<void()> changed) {
   if (usb_ == nullptr || !libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) return false;
   changed_ = std::move(changed);
   const auto events = static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
@@ -149,3 +150,5 @@ bool LibusbFinder::WatchHotplug(std::function<void()> changed) {
   });
   return true;
 }
+
+std::unique_ptr<ConverterFinder> PlatformConverterFinder() { return std::make_unique<LibusbFinder>(); }

@@ -11,16 +11,16 @@
 #include <tuple>
 #include <vector>
 
-#include "attached_device.h"
+#include "converter_finder.h"
 
 struct libusb_context;
 
-class LibusbFinder {
+class LibusbFinder : public ConverterFinder {
  public:
   // usb_devices: where sysfs has the USB devices' folders.
   explicit LibusbFinder(std::filesystem::path usb_devices = "/sys/bus/usb/devices");
   // Ends the hotplug watch first.
-  ~LibusbFinder();
+  ~LibusbFinder() override;
   LibusbFinder(const LibusbFinder&) = delete;
   LibusbFinder& operator=(const LibusbFinder&) = delete;
 
@@ -29,11 +29,11 @@ class LibusbFinder {
   // learnt of it stays until it goes. holders: every converter is opened, and a claim of an
   // interface that no driver has tells which ones another program holds. Throws
   // std::runtime_error when USB cannot be searched.
-  std::vector<AttachedDevice> Find(bool holders);
+  std::vector<AttachedDevice> Find(bool holders) override;
 
   // Calls changed, on libusb's event thread, whenever an FTDI device comes or goes, until
   // this is destroyed. False where libusb has no hotplug events (or USB cannot be searched).
-  bool WatchHotplug(std::function<void()> changed);
+  bool Watch(std::function<void()> changed) override;
 
  private:
   using Place = std::tuple<int, int, uint16_t>;  // bus, address, product ID

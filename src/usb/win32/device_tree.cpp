@@ -94,11 +94,3 @@ std::vector<AttachedDevice> DeviceTreeConverters() {
   SetupDiDestroyDeviceInfoList(devices);
   return converters;
 }
-
-HDEVNOTIFY NotifyOnUsbDevices(HWND window) {
-  DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
-  filter.dbcc_size = sizeof filter;
-  filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-  filter.dbcc_classguid = GUID_DEVINTERFACE_USB_DEVICE;
-  return RegisterDeviceNotificationW(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-}

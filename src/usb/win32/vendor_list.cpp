@@ -1,6 +1,7 @@
 #include "vendor_list.h"
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -55,3 +56,5 @@ std::vector<AttachedDevice> VendorListConverters() {
   }
   return converters;
 }
+
+std::unique_ptr<ConverterFinder> PlatformConverterFinder() { return std::make_unique<VendorListFinder>(); }

@@ -5,9 +5,17 @@
 
 #include <vector>
 
-#include "attached_device.h"
+#include "converter_finder.h"
 
 // Each converter with its description, serial number, IDs and location ID, Available; one that
 // a program has open is InUse, and the driver tells nothing else of it. Throws
 // std::runtime_error when the driver cannot make its list.
 std::vector<AttachedDevice> VendorListConverters();
+
+// zagruzchik-send.exe's finder (PlatformConverterFinder): VendorListConverters, whether or not
+// holders are asked for, since the list tells them. It cannot watch.
+class VendorListFinder : public ConverterFinder {
+ public:
+  std::vector<AttachedDevice> Find(bool) override { return VendorListConverters(); }
+  bool Watch(std::function<void()>) override { return false; }
+};

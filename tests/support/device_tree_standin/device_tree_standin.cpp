@@ -1,4 +1,4 @@
-// A stand-in of the device tree's finder for the Windows program's tests under Wine, whose
+// A stand-in of the device tree's list for the Windows program's tests under Wine, whose
 // device tree lists no USB devices: the converters come from the environment.
 //
 //   ZAGRUZCHIK_STANDIN_CONVERTERS  SERIAL or SERIAL=DESCRIPTION, separated by commas (the
@@ -32,5 +32,3 @@ std::vector<AttachedDevice> DeviceTreeConverters() {
   }
   return converters;
 }
-
-HDEVNOTIFY NotifyOnUsbDevices(HWND) { return nullptr; }
