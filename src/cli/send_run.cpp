@@ -7,6 +7,7 @@
 #include "chosen_file.h"
 #include "exit_status.h"
 #include "fault_texts.h"
+#include "file_error_texts.h"
 #include "file_layer.h"
 #include "file_target.h"
 #include "name_preview.h"
@@ -17,10 +18,6 @@
 #include "transfer.h"
 
 namespace {
-
-std::filesystem::path PathFromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 // While alive, the device link's error boxes go to the report as errors about file.
 class ErrorBoxesTo {
@@ -33,20 +30,6 @@ class ErrorBoxesTo {
   ErrorBoxesTo(const ErrorBoxesTo&) = delete;
   ErrorBoxesTo& operator=(const ErrorBoxesTo&) = delete;
 };
-
-// A file error as it is said: the error's own text first, then the file it is about
-// unless the error's text or the report's context names it (name_it false), then for a
-// missing folder which one, then what the device received when the stream had begun.
-std::string FileErrorText(const IoError& error, const std::string& consequence, const std::string& which,
-                          bool writing, bool name_it) {
-  std::string text = std::string(error.what()) + ".";
-  if (!error.names_file() && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
-  if (error.kind() == FileErrorKind::FolderNotFound) {
-    text += "\nThe folder " + Quoted(PathText(PathFromUtf8(which).parent_path())) + " was not found.";
-  }
-  if (!consequence.empty()) text += "\n" + consequence + ".";
-  return text;
-}
 
 FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const std::atomic<bool>& active) {
   const std::string& given = plan.files[index];
@@ -69,13 +52,12 @@ FileOutcome SendOne(const RunPlan& plan, size_t index, RunReport& report, const 
   if (end.fault) report.Error(index, FaultText(*end.fault), end.fault->status);
   if (end.file_error) {
     const bool output = end.file_error->in_output;
-    const std::string which = output ? (file_target->ToStandardOutput() ? "standard output" : *plan.output) : given;
+    const std::string which = output ? (file_target->ToStandardOutput() ? StandardOutputName() : *plan.output) : given;
     // With several files the report names the input.
     report.Error(index,
-                 FileErrorText(end.file_error->error,
-                               end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "", which,
-                               output,
-                               output || plan.files.size() == 1),
+                 FileErrorReportText(end.file_error->error,
+                                     end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
+                                     which, output, output || plan.files.size() == 1),
                  FT_OK);
   }
   FileOutcome outcome = observer.Outcome();
@@ -101,7 +83,7 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
         refusal = FaultText(*too_large);
       }
     } catch (const IoError& e) {
-      refusal = FileErrorText(e, "", plan.files[i], false, plan.files.size() == 1);
+      refusal = FileErrorReportText(e, "", plan.files[i], false, plan.files.size() == 1);
     }
     if (refusal.empty()) continue;
     report.Error(i, refusal, FT_OK);

@@ -9,6 +9,7 @@
 #include "D2XXUnit.h"
 #include "chosen_file.h"
 #include "fault_texts.h"
+#include "file_error_texts.h"
 #include "folder_files.h"
 #include "name_preview.h"
 #include "status_area_texts.h"
@@ -106,7 +107,7 @@ void FormBehaviour::Guarded(Handler handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    QueueBox([this, text = std::string(error.what())] { view_.ShowDefaultErrorBox(text); });
+    QueueBox([this, text = ErrorText(error)] { view_.ShowDefaultErrorBox(text); });
   }
   CloseIfPending();
 }
@@ -161,7 +162,7 @@ bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files)
     if (file.error) outcome.file_error = file.error->kind();
     status_area_.NothingSent(ResultText(outcome));
     if (file.error) {
-      QueueBox([this, text = std::string(file.error->what())] { view_.ShowDefaultErrorBox(text); });
+      QueueBox([this, text = FileErrorText(*file.error)] { view_.ShowDefaultErrorBox(text); });
     } else {
       QueueBox([this, text = file.too_large] { view_.ShowDeviceErrorBox(text, FT_OK); });
     }
@@ -171,7 +172,7 @@ bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files)
   for (const Refused& file : refused) {
     const bool named = file.error && file.error->names_file();
     lines.push_back({named ? "" : FileName(files[file.index]),
-                     file.error ? std::string(file.error->what()) + "." : file.too_large});
+                     file.error ? FileErrorText(*file.error) + "." : file.too_large});
   }
   status_area_.NothingSent(RefusedFilesText(refused.size(), files.size()));
   QueueBox([this, text = RefusedFilesBoxText(lines, files.size())] { view_.ShowDefaultErrorBox(text); });
@@ -261,7 +262,7 @@ void FormBehaviour::Work(std::vector<std::u16string> names, std::vector<std::fil
       if (RunTransfer(reports, *device, files[i], names[i], TransferActive) != TransferResult::Completed) break;
     } catch (const std::exception& e) {
       // Anything but the transfer's own end, which its report carries.
-      view_.Post([this, i, error = std::string(e.what())] { FileEnded(i, TransferEnd(), error); });
+      view_.Post([this, i, error = ErrorText(e)] { FileEnded(i, TransferEnd(), error); });
       break;
     }
   }
