@@ -123,6 +123,73 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>a pipe</source>
+        <translation>a pipe</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>a disk device</source>
+        <translation>a disk device</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>a file the system makes up as it is read</source>
+        <translation>a file the system makes up as it is read</translation>
+    </message>
+    <message>
+        <source>a device or a pipe</source>
+        <translation>a device or a pipe</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (%2)</source>
+        <translation>%1 is not a regular file (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file or a terminal (%2)</source>
+        <translation>%1 is not a regular file or a terminal (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file or a console (%2)</source>
+        <translation>%1 is not a regular file or a console (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is the file being sent; writing the stream there would destroy it</source>
+        <translation>%1 is the file being sent; writing the stream there would destroy it</translation>
+    </message>
+    <message>
+        <source>(writing %1)</source>
+        <translation>(writing %1)</translation>
+    </message>
+    <message>
+        <source>(reading %1)</source>
+        <translation>(reading %1)</translation>
+    </message>
+    <message>
+        <source>The folder %1 was not found.</source>
+        <translation>The folder %1 was not found.</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>

@@ -123,6 +123,73 @@
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>a pipe</source>
+        <translation>канал</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>папка</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>устройство</translation>
+    </message>
+    <message>
+        <source>a disk device</source>
+        <translation>дисковое устройство</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>сокет</translation>
+    </message>
+    <message>
+        <source>a file the system makes up as it is read</source>
+        <translation>файл, который система создаёт при чтении</translation>
+    </message>
+    <message>
+        <source>a device or a pipe</source>
+        <translation>устройство или канал</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>не файл</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>стандартный вывод</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (%2)</source>
+        <translation>%1 — не обычный файл (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file or a terminal (%2)</source>
+        <translation>%1 — не обычный файл и не терминал (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file or a console (%2)</source>
+        <translation>%1 — не обычный файл и не консоль (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is the file being sent; writing the stream there would destroy it</source>
+        <translation>%1 — отправляемый файл; запись потока туда уничтожила бы его</translation>
+    </message>
+    <message>
+        <source>(writing %1)</source>
+        <translation>(запись в %1)</translation>
+    </message>
+    <message>
+        <source>(reading %1)</source>
+        <translation>(чтение %1)</translation>
+    </message>
+    <message>
+        <source>The folder %1 was not found.</source>
+        <translation>Папка %1 не найдена.</translation>
+    </message>
+</context>
+<context>
     <name>FileOpenDialog</name>
     <message>
         <source>Файлы mp3</source>

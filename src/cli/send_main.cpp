@@ -13,6 +13,7 @@
 #include "device_list.h"
 #include "error_report.h"
 #include "exit_status.h"
+#include "file_error_texts.h"
 #include "file_layer.h"
 #include "name_preview.h"
 #include "name_warning.h"
@@ -65,7 +66,7 @@ int PrintOutput(const SendEnvironment& environment, const std::string& text) {
   }
   const int error = WriteStandardOutput(text);
   if (error == 0) return kExitSent;
-  PrintError(std::string(SystemIoError(error).what()) + ".\n(writing standard output)");
+  PrintError(FileErrorReportText(SystemIoError(error), "", StandardOutputName(), true, true));
   return kExitFileOrArguments;
 }
 
@@ -231,7 +232,7 @@ int SendMain(int argc, const char* const* argv, const SendEnvironment& environme
     return parsed.options->list ? ListDevices(environment, *parsed.options) : Send(environment, *parsed.options);
   } catch (const std::exception& e) {
     // Whatever its text holds, it stays one line.
-    PrintError(Printable(e.what()));
+    PrintError(Printable(ErrorText(e)));
     return kExitFileOrArguments;
   }
 }

@@ -8,6 +8,7 @@
 #include "chosen_file.h"
 #include "exit_status.h"
 #include "fault_texts.h"
+#include "file_error_texts.h"
 #include "file_layer.h"
 #include "file_target.h"
 #include "name_preview.h"
@@ -19,24 +20,6 @@
 #include "upload_run.h"
 
 namespace {
-
-std::filesystem::path PathFromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-// A file error as it is said: the error's own text first, then the file it is about
-// unless the error's text or the report's context names it (name_it false), then for a
-// missing folder which one, then what the device received when the stream had begun.
-std::string FileErrorText(const IoError& error, const std::string& consequence, const std::string& which,
-                          bool writing, bool name_it) {
-  std::string text = std::string(error.what()) + ".";
-  if (!error.names_file() && name_it) text += (writing ? "\n(writing " : "\n(reading ") + Printable(which) + ")";
-  if (error.kind() == FileErrorKind::FolderNotFound) {
-    text += "\nThe folder " + Quoted(PathText(PathFromUtf8(which).parent_path())) + " was not found.";
-  }
-  if (!consequence.empty()) text += "\n" + consequence + ".";
-  return text;
-}
 
 // The files' full paths, as the run sends them.
 UploadPlan UploadPlanOf(const RunPlan& plan) {
@@ -65,8 +48,8 @@ class ConverterReport : public ConverterObserver {
     observer_.emplace(report_, file);
   }
   void FileRefused(size_t file) override { Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0}); }
-  void FileThrew(size_t file, const std::string& error) override {
-    report_.Error(file, Printable(error), FT_OK);
+  void FileThrew(size_t file, const std::exception& error) override {
+    report_.Error(file, Printable(ErrorText(error)), FT_OK);
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
   void ConverterEnded() override { t_diagnostics_report = nullptr; }
@@ -89,12 +72,12 @@ class ConverterReport : public ConverterObserver {
     if (end.fault) report_.Error(file_, FaultText(*end.fault), end.fault->status);
     if (!end.file_error) return;
     const bool output = end.file_error->in_output;
-    const std::string which = output ? (*plan_.output == "-" ? "standard output" : *plan_.output) : plan_.files[file_];
+    const std::string which = output ? (*plan_.output == "-" ? StandardOutputName() : *plan_.output) : plan_.files[file_];
     // With several files the report names the input.
     report_.Error(file_,
-                  FileErrorText(end.file_error->error,
-                                end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
-                                which, output, output || plan_.files.size() == 1),
+                  FileErrorReportText(end.file_error->error,
+                                      end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
+                                      which, output, output || plan_.files.size() == 1),
                   FT_OK);
   }
   void Finish(size_t file, const FileOutcome& outcome) {
@@ -140,7 +123,7 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
         refusal = FaultText(*too_large);
       }
     } catch (const IoError& e) {
-      refusal = FileErrorText(e, "", plan.files[i], false, plan.files.size() == 1);
+      refusal = FileErrorReportText(e, "", plan.files[i], false, plan.files.size() == 1);
     }
     if (refusal.empty()) continue;
     report.Error(i, refusal, FT_OK);

@@ -2,39 +2,25 @@
 
 #include <type_traits>
 
-#include "printable_text.h"
 #include "unicode_text.h"
 
-IoError::IoError(FileErrorKind kind, int system_code, const std::string& text, bool names_file)
-    : std::runtime_error(text), kind_(kind), system_code_(system_code), names_file_(names_file) {}
+IoError FileError(FileErrorKind kind, int system_code) { return IoError(kind, system_code); }
 
-IoError FileError(FileErrorKind kind, int system_code) {
-  switch (kind) {
-    case FileErrorKind::NotFound: return IoError(kind, system_code, "File not found");
-    case FileErrorKind::FolderNotFound: return IoError(kind, system_code, "Invalid filename");
-    case FileErrorKind::TooManyOpenFiles: return IoError(kind, system_code, "Too many open files");
-    case FileErrorKind::AccessDenied: return IoError(kind, system_code, "File access denied");
-    case FileErrorKind::NotRegularFile:
-    case FileErrorKind::Other: break;
-  }
-  const std::string reason = SystemErrorText(system_code);
-  return IoError(kind, system_code,
-                 "I/O error " + std::to_string(system_code) + (reason.empty() ? "" : " (" + reason + ")"));
+IoError NotRegularFileError(const std::filesystem::path& path, FileType type) {
+  return IoError(FileErrorKind::NotRegularFile, FileRefusal::NotRegularFile, path, type);
 }
 
-IoError NotRegularFileError(const std::filesystem::path& path, const std::string& what) {
-  return IoError(FileErrorKind::NotRegularFile, 0, Quoted(PathText(path)) + " is not a regular file (" + what + ")",
-                 true);
-}
-
-IoError OutputIsInputError(const std::string& shown) {
-  return IoError(FileErrorKind::Other, 0, shown + " is the file being sent; writing the stream there would destroy it",
-                 true);
+IoError OutputIsInputError(const std::optional<std::filesystem::path>& output) {
+  return IoError(FileErrorKind::Other, FileRefusal::OutputIsInput, output, FileType::NotAFile);
 }
 
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 namespace {

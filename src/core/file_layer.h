@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "file_errors.h"
 
@@ -39,7 +40,7 @@ class InputFile {
 // Where the stream is written instead of the device (--output): a file created or emptied,
 // or standard output as the program was given it. Never the file being sent (input), and
 // never anything whose opening could block or act (a pipe, a device other than a
-// terminal). Failures throw IoError, whose text names the output. Closed by Close() or,
+// terminal). Failures throw IoError; its refusals name the output. Closed by Close() or,
 // without reporting errors, by the destructor; standard output stays open.
 class OutputFile {
  public:
@@ -57,8 +58,8 @@ class OutputFile {
   void Close();
 
  private:
-  // Refuses the open output unless it may take the stream; shown: how it is named.
-  void CheckWritable(const std::filesystem::path& input, const std::string& shown);
+  // Refuses the open output (none: standard output) unless it may take the stream.
+  void CheckWritable(const std::filesystem::path& input, const std::optional<std::filesystem::path>& output_path);
 
   std::intptr_t handle_ = -1;  // as InputFile's
   bool standard_output_;

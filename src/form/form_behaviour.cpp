@@ -8,6 +8,7 @@
 
 #include "chosen_file.h"
 #include "fault_texts.h"
+#include "file_error_texts.h"
 #include "folder_files.h"
 #include "name_preview.h"
 #include "status_area_texts.h"
@@ -39,8 +40,8 @@ class FormBehaviour::WorkerReports : public ConverterObserver {
   }
   // The window refuses the run before it starts instead.
   void FileRefused(size_t) override {}
-  void FileThrew(size_t index, const std::string& error) override {
-    Post([index, error](FormBehaviour& form) { form.FileEnded(index, TransferEnd(), error); });
+  void FileThrew(size_t index, const std::exception& error) override {
+    Post([index, text = ErrorText(error)](FormBehaviour& form) { form.FileEnded(index, TransferEnd(), text); });
   }
   void ConverterEnded() override {
     Post([](FormBehaviour& form) { form.RunEnded(); });
@@ -136,7 +137,7 @@ void FormBehaviour::Guarded(Handler handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    QueueBox([this, text = std::string(error.what())] { view_.ShowDefaultErrorBox(text); });
+    QueueBox([this, text = ErrorText(error)] { view_.ShowDefaultErrorBox(text); });
   }
   CloseIfPending();
 }
@@ -194,7 +195,7 @@ bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files)
     if (file.error) outcome.file_error = file.error->kind();
     status_area_.NothingSent(ResultText(outcome));
     if (file.error) {
-      QueueBox([this, text = std::string(file.error->what())] { view_.ShowDefaultErrorBox(text); });
+      QueueBox([this, text = FileErrorText(*file.error)] { view_.ShowDefaultErrorBox(text); });
     } else {
       QueueBox([this, text = FaultText(*file.too_large)] { view_.ShowDeviceErrorBox(text, FT_OK); });
     }
@@ -204,7 +205,7 @@ bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files)
   for (const RefusedFile& file : refused) {
     const bool named = file.error && file.error->names_file();
     lines.push_back({named ? "" : FileName(files[file.index]),
-                     file.error ? std::string(file.error->what()) + "." : FaultText(*file.too_large)});
+                     file.error ? FileErrorText(*file.error) + "." : FaultText(*file.too_large)});
   }
   status_area_.NothingSent(RefusedFilesText(refused.size(), files.size()));
   QueueBox([this, text = RefusedFilesBoxText(lines, files.size())] { view_.ShowDefaultErrorBox(text); });

@@ -66,7 +66,7 @@ void UploadRun::Work(Converter& converter) {
       const std::unique_ptr<UploadTarget> target = converter.targets(i);
       result = RunTransfer(observer, *target, plan_.files[i], plan_.names[i], active_);
     } catch (const std::exception& error) {
-      observer.FileThrew(i, error.what());
+      observer.FileThrew(i, error);
       break;
     }
     if (result == TransferResult::Completed) continue;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,7 +48,7 @@ class ConverterObserver : public TransferObserver {
   virtual void FileStarting(size_t file) = 0;
   virtual void FileRefused(size_t file) = 0;
   // Anything but the transfer's own end: what escaped it. The converter's run ends there.
-  virtual void FileThrew(size_t file, const std::string& error) = 0;
+  virtual void FileThrew(size_t file, const std::exception& error) = 0;
   virtual void ConverterEnded() = 0;
 };
 

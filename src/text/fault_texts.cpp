@@ -1,6 +1,7 @@
 #include "fault_texts.h"
 
 #include "D2XXUnit.h"
+#include "file_error_texts.h"
 #include "translation.h"
 #include "upload_stream.h"
 
@@ -59,9 +60,10 @@ std::string IncompleteFileText(const IncompleteFile& incomplete) {
 }
 
 std::string FileErrorBoxText(const TransferFileError& error) {
-  return std::string(error.error.what()) + (error.incomplete ? ".\n" + IncompleteFileText(*error.incomplete) : "");
+  return FileErrorText(error.error) + (error.incomplete ? ".\n" + IncompleteFileText(*error.incomplete) : "");
 }
 
 std::string WarningText(const TransferWarning& warning) {
-  return Fill(Tr("Fault", "The file was sent, but closing it afterwards failed: %1."), {warning.close_error.what()});
+  return Fill(Tr("Fault", "The file was sent, but closing it afterwards failed: %1."),
+              {FileErrorText(warning.close_error)});
 }

@@ -11,6 +11,7 @@
 #include "Unit1.h"
 #include "device_tree.h"
 #include "error_boxes.h"
+#include "file_error_texts.h"
 #include "held_converters.h"
 #include "russian_texts.h"
 #include "translation.h"
@@ -66,7 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
     // "Zagruzchik.exe FILE...": the FILEs chosen as with File.
     if (!arguments.files.empty()) form.Behaviour.UseFiles(arguments.files);
   } catch (const std::exception& error) {
-    ShowDefaultErrorBox(nullptr, error.what());
+    ShowDefaultErrorBox(nullptr, ErrorText(error));
     return 1;
   }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "expected_stream.h"
+#include "file_error_texts.h"
 #include "temp_dir.h"
 
 #ifndef _WIN32
@@ -36,7 +37,7 @@ OpenOutcome OpenFailure(const std::filesystem::path& path) {
   try {
     InputFile file(path);
   } catch (const IoError& error) {
-    return {error.kind(), error.what(), error.system_code()};
+    return {error.kind(), FileErrorText(error), error.system_code()};
   }
   return {FileErrorKind::Other, "opened", 0};
 }
@@ -51,7 +52,7 @@ TEST(FileLayer, KindTexts) {
       {FileErrorKind::AccessDenied, "File access denied"},
   };
   for (const auto& [kind, text] : table) {
-    EXPECT_STREQ(FileError(kind, 99).what(), text);
+    EXPECT_EQ(FileErrorText(FileError(kind, 99)), text);
     EXPECT_EQ(FileError(kind, 99).kind(), kind);
     EXPECT_EQ(FileError(kind, 99).system_code(), 99);
   }
@@ -166,7 +167,7 @@ TEST(FileLayer, PosixErrorsByNumber) {
   };
   for (const auto& [error, text] : table) {
     SCOPED_TRACE(error);
-    EXPECT_STREQ(SystemIoError(error).what(), text);
+    EXPECT_EQ(FileErrorText(SystemIoError(error)), text);
     // The same through a read that fails.
     InputFile file(dir.Write("t.mp3", {1, 2, 3}));
     failing_calls::FailNextRead(error);
@@ -179,7 +180,7 @@ TEST(FileLayer, PosixErrorsByNumber) {
       file.Read(block, sizeof block);
       ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
-      EXPECT_STREQ(e.what(), text);
+      EXPECT_EQ(FileErrorText(e), text);
       EXPECT_EQ(e.system_code(), error);
     }
   }

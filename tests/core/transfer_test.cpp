@@ -12,6 +12,7 @@
 
 #include "D2XXUnit.h"
 #include "expected_stream.h"
+#include "file_error_texts.h"
 #include "file_layer.h"
 #include "ftd2xx_double.h"
 #include "temp_dir.h"
@@ -52,7 +53,7 @@ class FakeWindow : public TransferObserver {
     ++event_passes;
     if (on_events) on_events(event_passes);
   }
-  void Warning(const TransferWarning& warning) override { warnings.push_back(warning.close_error.what()); }
+  void Warning(const TransferWarning& warning) override { warnings.push_back(FileErrorText(warning.close_error)); }
   void Ended(const TransferEnd& ended) override {
     end = ended;
     SetButtonsState(ButtonsState::Idle);
@@ -457,7 +458,7 @@ TEST_F(TransferTest, FileErrorsTouchNoDeviceAndLeaveTheWindowIdle) {
     Run();
     if (const std::optional<TransferFileError>& file_error = window.end.file_error) {
       EXPECT_EQ(file_error->error.kind(), c.kind);
-      EXPECT_EQ(std::string(file_error->error.what()), c.text);
+      EXPECT_EQ(FileErrorText(file_error->error), c.text);
     } else {
       ADD_FAILURE() << "no file error";
     }

@@ -48,8 +48,8 @@ struct Converter : ConverterObserver {
 
   void FileStarting(size_t file) override { log.push_back("file " + std::to_string(file)); }
   void FileRefused(size_t file) override { log.push_back("refused " + std::to_string(file)); }
-  void FileThrew(size_t file, const std::string& error) override {
-    log.push_back("threw " + std::to_string(file) + ": " + error);
+  void FileThrew(size_t file, const std::exception& error) override {
+    log.push_back("threw " + std::to_string(file) + ": " + error.what());
   }
   void ConverterEnded() override { log.push_back("end"); }
   void Started(uint32_t) override {}

@@ -7,19 +7,9 @@
 #include <string>
 
 #include "file_errors.h"
-#include "russian_texts.h"
-#include "translation.h"
+#include "in_russian.h"
 
 namespace {
-
-// Russian for the test's scope.
-class InRussian {
- public:
-  InRussian() { SetTranslation(RussianText); }
-  ~InRussian() { SetTranslation(nullptr); }
-  InRussian(const InRussian&) = delete;
-  InRussian& operator=(const InRussian&) = delete;
-};
 
 TEST(FaultTexts, EachFaultInEnglishAndRussian) {
   struct Case {

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "printable_text.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ bool OnPseudoFileSystem(int fd) {
   }
 }
 
-// ENOENT is "Invalid filename" when the folder does not exist.
+// ENOENT is FolderNotFound when the folder does not exist.
 IoError OpenError(int error, const std::filesystem::path& path) {
   if (error == ENOENT) {
     const std::filesystem::path folder = path.parent_path();
@@ -47,24 +46,23 @@ IoError OpenError(int error, const std::filesystem::path& path) {
   return SystemIoError(error);
 }
 
-// What kind of file a non-regular st_mode names: "a pipe", "a folder", "a device"...
-const char* FileTypeText(unsigned mode) {
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a device";
-  if (S_ISBLK(mode)) return "a disk device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
+// What kind of file a non-regular st_mode names.
+FileType TypeOf(unsigned mode) {
+  if (S_ISFIFO(mode)) return FileType::Pipe;
+  if (S_ISDIR(mode)) return FileType::Folder;
+  if (S_ISCHR(mode)) return FileType::Device;
+  if (S_ISBLK(mode)) return FileType::DiskDevice;
+  if (S_ISSOCK(mode)) return FileType::Socket;
+  return FileType::NotAFile;
 }
 
 // The refusal of an output that is neither a regular file nor a terminal.
-IoError NotWritableError(const std::string& shown, mode_t mode) {
-  return IoError(FileErrorKind::NotRegularFile, 0,
-                 shown + " is not a regular file or a terminal (" + FileTypeText(mode) + ")", true);
+IoError NotWritableError(const std::optional<std::filesystem::path>& output, mode_t mode) {
+  return IoError(FileErrorKind::NotRegularFile, FileRefusal::NotFileOrTerminal, output, TypeOf(mode));
 }
 
 [[noreturn]] void ThrowNotRegular(const std::filesystem::path& path, mode_t mode) {
-  throw NotRegularFileError(path, FileTypeText(mode));
+  throw NotRegularFileError(path, TypeOf(mode));
 }
 
 // The descriptor's file is still a regular one, and reads on it block.
@@ -72,7 +70,7 @@ void CheckOpened(int fd, const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0) throw SystemIoError(errno);
   if (!S_ISREG(st.st_mode)) ThrowNotRegular(path, st.st_mode);
-  if (OnPseudoFileSystem(fd)) throw NotRegularFileError(path, "a file the system makes up as it is read");
+  if (OnPseudoFileSystem(fd)) throw NotRegularFileError(path, FileType::MadeUpFile);
   if (::fcntl(fd, F_SETFL, 0) != 0) throw SystemIoError(errno);
 }
 
@@ -144,23 +142,22 @@ void InputFile::Close() {
 
 OutputFile::OutputFile(StandardOutput, const std::filesystem::path& input) : standard_output_(true) {
   handle_ = STDOUT_FILENO;
-  CheckWritable(input, "standard output");
+  CheckWritable(input, std::nullopt);
 }
 
 OutputFile::OutputFile(const std::filesystem::path& path, const std::filesystem::path& input)
     : standard_output_(false) {
-  const std::string shown = Quoted(PathText(path));
   // A FIFO without a reader would block the open, a device may act on being opened.
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
-    throw NotWritableError(shown, st.st_mode);
+    throw NotWritableError(path, st.st_mode);
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) throw OpenError(errno, path);
   handle_ = fd;
   try {
     // Emptied only once it is known not to be the input.
-    CheckWritable(input, shown);
+    CheckWritable(input, path);
     if (::fcntl(fd, F_SETFL, 0) != 0) throw SystemIoError(errno);
     if (!::isatty(fd) && ::ftruncate(fd, 0) != 0) throw SystemIoError(errno);
   } catch (...) {
@@ -173,17 +170,18 @@ OutputFile::~OutputFile() {
   if (handle_ >= 0 && !standard_output_) ::close(static_cast<int>(handle_));
 }
 
-void OutputFile::CheckWritable(const std::filesystem::path& input, const std::string& shown) {
+void OutputFile::CheckWritable(const std::filesystem::path& input,
+                               const std::optional<std::filesystem::path>& output_path) {
   const int fd = static_cast<int>(handle_);
   struct stat st;
   if (::fstat(fd, &st) != 0) throw SystemIoError(errno);
   struct stat sent;
   if (::stat(input.c_str(), &sent) == 0 && sent.st_dev == st.st_dev && sent.st_ino == st.st_ino) {
-    throw OutputIsInputError(shown);
+    throw OutputIsInputError(output_path);
   }
   // Standard output is the caller's choice, whatever it is.
   if (!standard_output_ && !S_ISREG(st.st_mode) && !::isatty(fd)) {
-    throw NotWritableError(shown, st.st_mode);
+    throw NotWritableError(output_path, st.st_mode);
   }
 }
 

@@ -1,11 +1,11 @@
 #include "file_layer.h"
-#include "printable_text.h"
 #include "wide_text.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 namespace {
 
@@ -33,26 +33,26 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 // (\\.\pipe\..., NUL, CON, COM1 and the like, which the full path turns into \\.\NUL...)
 // are refused without being opened: opening a pipe connects to its server, opening a port
 // acts on its lines.
-const char* DeviceNamespaceKind(const std::filesystem::path& path) {
+std::optional<FileType> DeviceNamespaceKind(const std::filesystem::path& path) {
   const std::wstring full = FullPathName(path);
   for (const wchar_t* prefix : {L"\\\\.\\", L"\\\\?\\"}) {
     if (!StartsWithNoCase(full, prefix)) continue;
     const std::wstring rest = full.substr(4);
-    if (StartsWithNoCase(rest, L"pipe\\")) return "a pipe";
+    if (StartsWithNoCase(rest, L"pipe\\")) return FileType::Pipe;
     // \\?\C:\... and \\?\UNC\... are ordinary long paths.
     const bool drive = rest.size() >= 2 && rest[1] == L':';
-    if (drive || StartsWithNoCase(rest, L"UNC\\")) return nullptr;
-    return "a device";
+    if (drive || StartsWithNoCase(rest, L"UNC\\")) return std::nullopt;
+    return FileType::Device;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-const char* FileTypeKind(HANDLE handle) {
+std::optional<FileType> FileTypeKind(HANDLE handle) {
   switch (GetFileType(handle)) {
-    case FILE_TYPE_DISK: return nullptr;
-    case FILE_TYPE_PIPE: return "a pipe";
-    case FILE_TYPE_CHAR: return "a device";
-    default: return "not a file";
+    case FILE_TYPE_DISK: return std::nullopt;
+    case FILE_TYPE_PIPE: return FileType::Pipe;
+    case FILE_TYPE_CHAR: return FileType::Device;
+    default: return FileType::NotAFile;
   }
 }
 
@@ -87,17 +87,17 @@ IoError SystemIoError(int system_code) {
 
 InputFile::InputFile(const std::filesystem::path& path) : handle_(Stored(INVALID_HANDLE_VALUE)) {
   if (path.empty()) throw FileError(FileErrorKind::NotFound, ERROR_FILE_NOT_FOUND);
-  if (const char* kind = DeviceNamespaceKind(path)) throw NotRegularFileError(path, kind);
+  if (const std::optional<FileType> kind = DeviceNamespaceKind(path)) throw NotRegularFileError(path, *kind);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    throw NotRegularFileError(path, "a folder");
+    throw NotRegularFileError(path, FileType::Folder);
   }
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
-  if (const char* kind = FileTypeKind(handle)) {
+  if (const std::optional<FileType> kind = FileTypeKind(handle)) {
     CloseHandle(handle);
-    throw NotRegularFileError(path, kind);
+    throw NotRegularFileError(path, *kind);
   }
   handle_ = Stored(handle);
 }
@@ -135,8 +135,8 @@ bool IsConsole(HANDLE handle) {
 }
 
 // The refusal of an output that is neither a file on a disk nor a console.
-IoError NotWritableError(const std::string& shown, const std::string& kind) {
-  return IoError(FileErrorKind::NotRegularFile, 0, shown + " is not a regular file or a console (" + kind + ")", true);
+IoError NotWritableError(const std::optional<std::filesystem::path>& output, FileType type) {
+  return IoError(FileErrorKind::NotRegularFile, FileRefusal::NotFileOrConsole, output, type);
 }
 
 }  // namespace
@@ -145,21 +145,20 @@ OutputFile::OutputFile(StandardOutput, const std::filesystem::path& input) : sta
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) throw SystemIoError(ERROR_INVALID_HANDLE);
   handle_ = Stored(out);
-  CheckWritable(input, "standard output");
+  CheckWritable(input, std::nullopt);
 }
 
 OutputFile::OutputFile(const std::filesystem::path& path, const std::filesystem::path& input)
     : standard_output_(false) {
-  const std::string shown = Quoted(PathText(path));
   // A named pipe would be connected to, a device acted on: neither is opened.
-  if (DeviceNamespaceKind(path)) throw NotWritableError(shown, "a device or a pipe");
+  if (DeviceNamespaceKind(path)) throw NotWritableError(path, FileType::DeviceOrPipe);
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
   handle_ = Stored(handle);
   try {
     // Emptied only once it is known not to be the input.
-    CheckWritable(input, shown);
+    CheckWritable(input, path);
     if (!IsConsole(handle) && !SetEndOfFile(handle)) ThrowLastError();
   } catch (...) {
     CloseHandle(handle);
@@ -171,7 +170,8 @@ OutputFile::~OutputFile() {
   if (handle_ != -1 && !standard_output_) CloseHandle(Handle(handle_));
 }
 
-void OutputFile::CheckWritable(const std::filesystem::path& input, const std::string& shown) {
+void OutputFile::CheckWritable(const std::filesystem::path& input,
+                               const std::optional<std::filesystem::path>& output_path) {
   const HANDLE handle = Handle(handle_);
   BY_HANDLE_FILE_INFORMATION output = {};
   const bool is_disk_file = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &output);
@@ -183,12 +183,11 @@ void OutputFile::CheckWritable(const std::filesystem::path& input, const std::st
                       sent.dwVolumeSerialNumber == output.dwVolumeSerialNumber &&
                       sent.nFileIndexHigh == output.nFileIndexHigh && sent.nFileIndexLow == output.nFileIndexLow;
     if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-    if (same) throw OutputIsInputError(shown);
+    if (same) throw OutputIsInputError(output_path);
   }
   // Standard output is the caller's choice, whatever it is.
   if (!standard_output_ && !is_disk_file && !IsConsole(handle)) {
-    const char* kind = FileTypeKind(handle);
-    throw NotWritableError(shown, kind != nullptr ? kind : "not a file");
+    throw NotWritableError(output_path, FileTypeKind(handle).value_or(FileType::NotAFile));
   }
 }
 
