@@ -11,6 +11,7 @@
 #include "file_error_texts.h"
 #include "folder_files.h"
 #include "name_preview.h"
+#include "same_name.h"
 #include "status_area_texts.h"
 #include "transfer.h"
 
