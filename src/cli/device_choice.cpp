@@ -1,9 +1,9 @@
 #include "device_choice.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 
+#include "converter_choice.h"
 #include "exit_status.h"
 #include "printable_text.h"
 
@@ -24,15 +24,6 @@ DeviceChoice Refused(std::string text) {
   return choice;
 }
 
-std::vector<AttachedDevice> WithDescription(const std::vector<AttachedDevice>& devices,
-                                            const std::string& description) {
-  std::vector<AttachedDevice> matching;
-  for (const AttachedDevice& device : devices) {
-    if (device.description == description) matching.push_back(device);
-  }
-  return matching;
-}
-
 std::string SerialList(const std::vector<AttachedDevice>& devices) {
   std::string list;
   for (const AttachedDevice& device : devices) {
@@ -44,18 +35,14 @@ std::string SerialList(const std::vector<AttachedDevice>& devices) {
 
 // Whether one of the converters has a serial number of its own, which --serial can give.
 bool OneApart(const std::vector<AttachedDevice>& matching) {
-  std::map<std::string, int> count;
-  for (const AttachedDevice& device : matching) ++count[device.serial];
   return std::any_of(matching.begin(), matching.end(),
-                     [&](const AttachedDevice& device) { return !device.serial.empty() && count[device.serial] == 1; });
+                     [&](const AttachedDevice& device) { return ConverterChoosable(device, matching); });
 }
 
 // Why the converters with the description cannot each be opened on their own (what --all
 // would refuse), or "".
 std::string Untold(const std::vector<AttachedDevice>& matching) {
   if (matching.size() < 2) return "";
-  std::map<std::string, int> count;
-  for (const AttachedDevice& device : matching) ++count[device.serial];
   const bool others = OneApart(matching);
   const std::string what_to_do =
       others ? "Unplug all but one of them, or give the serial numbers of the others with --serial."
@@ -66,8 +53,8 @@ std::string Untold(const std::vector<AttachedDevice>& matching) {
              (others ? "Unplug it, or give the serial numbers of the others with --serial."
                      : "Unplug all but one of them.");
     }
-    if (count[device.serial] > 1) {
-      return std::to_string(count[device.serial]) + " converters have the serial number " +
+    if (const size_t twins = WithSerialNumber(matching, device.serial); twins > 1) {
+      return std::to_string(twins) + " converters have the serial number " +
              PrintableUsbString(device.serial) + ", so they cannot be told apart.\n" + what_to_do;
     }
   }
@@ -86,9 +73,7 @@ DeviceChoice BySerialNumbers(const SendOptions& options, const DeviceFinder& fin
   }
   for (const std::string& serial : options.serials) {
     // Opening by a serial number that two have might reach either.
-    const auto twins = std::count_if(attached.begin(), attached.end(),
-                                     [&](const AttachedDevice& device) { return device.serial == serial; });
-    if (twins > 1) {
+    if (const size_t twins = WithSerialNumber(attached, serial); twins > 1) {
       return Refused(std::to_string(twins) + " converters have the serial number " + PrintableUsbString(serial) +
                      ", so they cannot be told apart.\nUnplug all but one of them.");
     }

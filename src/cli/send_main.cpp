@@ -18,6 +18,7 @@
 #include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
+#include "same_name.h"
 #include "send_options.h"
 #include "send_run.h"
 #include "stop_signals.h"

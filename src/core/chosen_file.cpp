@@ -1,14 +1,10 @@
 #include "chosen_file.h"
 
-#include <array>
-#include <cstdint>
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
-#include <map>
 
 #include "file_errors.h"
-#include "upload_stream.h"
-#include "windows_1251.h"
 
 std::filesystem::path FullPath(const std::filesystem::path& chosen) {
   if (chosen.empty()) return chosen;
@@ -20,22 +16,6 @@ std::filesystem::path FullPath(const std::filesystem::path& chosen) {
 std::filesystem::path AnnouncedName(const std::filesystem::path& chosen) { return chosen.filename(); }
 
 std::u16string AnnouncedNameText(const std::filesystem::path& chosen) { return PathUtf16Text(AnnouncedName(chosen)); }
-
-std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names) {
-  std::map<std::array<uint8_t, upload_stream::kNameFieldSize>, std::vector<size_t>> by_field;
-  std::vector<std::array<uint8_t, upload_stream::kNameFieldSize>> order;
-  for (size_t i = 0; i < names.size(); ++i) {
-    const auto field = upload_stream::NameField(ToWindows1251(names[i]));
-    auto& files = by_field[field];
-    if (files.empty()) order.push_back(field);
-    files.push_back(i);
-  }
-  std::vector<std::vector<size_t>> groups;
-  for (const auto& field : order) {
-    if (by_field[field].size() > 1) groups.push_back(by_field[field]);
-  }
-  return groups;
-}
 
 namespace {
 

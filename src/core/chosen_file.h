@@ -2,7 +2,6 @@
 // for the windows' File button and the command line.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +15,6 @@ std::filesystem::path AnnouncedName(const std::filesystem::path& chosen);
 // The same as the name field's text: on Linux a byte that is not UTF-8 becomes U+FFFD,
 // as the name field shows it.
 std::u16string AnnouncedNameText(const std::filesystem::path& chosen);
-
-// Groups of files (two or more each, in the order of their first member) whose names, the
-// texts they are announced under, give the same eight-byte name field on the device.
-std::vector<std::vector<size_t>> SameNameFields(const std::vector<std::u16string>& names);
 
 // How the user tells the files apart: each by its name, or where names alone are equal, by
 // its name after as many of its folders as it takes ("disc1/track01.mp3").

@@ -1,16 +1,17 @@
 #include "form_behaviour.h"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "chosen_file.h"
+#include "converter_choice.h"
 #include "fault_texts.h"
 #include "file_error_texts.h"
 #include "folder_files.h"
 #include "name_preview.h"
+#include "same_name.h"
 #include "status_area_texts.h"
 #include "transfer.h"
 
@@ -230,11 +231,7 @@ bool FormBehaviour::SameNamesAccepted(const std::vector<std::filesystem::path>& 
 }
 
 std::vector<AttachedDevice> FormBehaviour::Matching(const std::vector<AttachedDevice>& converters) const {
-  std::vector<AttachedDevice> matching;
-  for (const AttachedDevice& converter : converters) {
-    if (converter.description == kDeviceDescription) matching.push_back(converter);
-  }
-  return matching;
+  return WithDescription(converters, kDeviceDescription);
 }
 
 std::vector<AttachedDevice> FormBehaviour::FindMatching(bool holders) const {
@@ -262,18 +259,14 @@ std::optional<FormBehaviour::Target> FormBehaviour::ChooseTarget() {
   chosen_serial_ = serial;
   ShowTarget(now);
   if (chosen_serial_.empty()) {
-    const bool there = std::any_of(now.begin(), now.end(), [&](const AttachedDevice& c) { return c.serial == serial; });
-    status_area_.NothingSent(there ? ConverterTwinText(serial) : ConverterGoneText(serial));
+    status_area_.NothingSent(WithSerialNumber(now, serial) > 0 ? ConverterTwinText(serial) : ConverterGoneText(serial));
     return std::nullopt;
   }
   return Target{serial};
 }
 
 void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
-  // Two with the serial number cannot be told apart: opening by it might reach either.
-  const auto same = std::count_if(matching.begin(), matching.end(),
-                                  [this](const AttachedDevice& c) { return c.serial == chosen_serial_; });
-  if (same != 1) chosen_serial_.clear();
+  if (WithSerialNumber(matching, chosen_serial_) != 1) chosen_serial_.clear();
   status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
 }
 

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "converter_choice.h"
 #include "status_area_texts.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "converter_choice.h"
 #include "printable_text.h"
 #include "progress_text.h"
 #include "translation.h"
@@ -220,13 +221,6 @@ std::string ConverterAccessText(const AttachedDevice& converter, const std::vect
     case DeviceAccess::Error: break;
   }
   return Tr("Chooser", "cannot be opened");
-}
-
-bool ConverterChoosable(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed) {
-  if (converter.serial.empty()) return false;
-  size_t same = 0;
-  for (const AttachedDevice& other : listed) same += other.serial == converter.serial ? 1 : 0;
-  return same == 1;
 }
 
 std::string ConverterTargetText(const std::string& serial) {

@@ -100,8 +100,6 @@ std::string ConverterPlaceText(const AttachedDevice& converter);
 // Whether it can be opened, or, for one that shares its serial number with another of those
 // listed, that it cannot be told apart.
 std::string ConverterAccessText(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed);
-// A converter can be chosen: it has a serial number of its own among those listed.
-bool ConverterChoosable(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed);
 // Where the upload goes when several converters are attached: "to A5XK3RJT".
 std::string ConverterTargetText(const std::string& serial);
 // The chosen converter went before the upload started.

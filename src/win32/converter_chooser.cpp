@@ -1,5 +1,6 @@
 #include "converter_chooser.h"
 
+#include "converter_choice.h"
 #include "resource_ids.h"
 #include "status_area_texts.h"
 #include "wide_text.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "converter_choice.h"
 #include "ftd2xx_calls.h"
 #include "status_area_texts.h"
 
