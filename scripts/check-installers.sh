@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 version=$1 tested=$2
 
 fail() { echo "check-installers: $*" >&2; exit 1; }
+# 7-Zip's own program: 7zz in Debian 12's 7zip package, 7z in Debian 13's.
+sevenzip=$(command -v 7zz || command -v 7z) || fail "7-Zip (7zz or 7z) is not installed"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-installers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +27,7 @@ for bits in 32 64; do
   grep -qa 'Nullsoft' "$installer" || fail "${installer##*/} is no NSIS installer"
 
   dir=$work/win$bits
-  7zz x -y -o"$dir" "$installer" >"$work/7z.log" || { cat "$work/7z.log" >&2; fail "7zz cannot unpack ${installer##*/}"; }
+  "$sevenzip" x -y -o"$dir" "$installer" >"$work/7z.log" || { cat "$work/7z.log" >&2; fail "${sevenzip##*/} cannot unpack ${installer##*/}"; }
   (cd "$dir" && find . -type f | sed 's|^\./||' | grep -v '^\$PLUGINSDIR/.*\.\(dll\|bmp\)$' | sort) >"$work/files"
   printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe zagruzchik-send.exe uninstall.exe '$PLUGINSDIR/path_entry.exe' \
     | sort >"$work/expected"
