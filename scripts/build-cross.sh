@@ -64,7 +64,13 @@ EOF
     dpkg-deb --ctrl-tarfile "$deb" | tar -x -O --wildcards './symbols' >>"$root/DEBIAN/symbols" 2>/dev/null || true
     dpkg-deb --ctrl-tarfile "$deb" | tar -x -O --wildcards './shlibs' >>"$root/DEBIAN/shlibs" 2>/dev/null || true
   done
+  # Debian 13's packages ship everything under /usr, the root's /lib, /bin and /sbin being the
+  # system's links to it: made here too, for the loader that the target's programs name
+  # (/lib/ld-linux-*.so.*).
   local link target
+  for link in bin sbin lib; do
+    [ -e "$root/$link" ] || [ ! -d "$root/usr/$link" ] || ln -s "usr/$link" "$root/$link"
+  done
   while IFS= read -r -d '' link; do
     target=$(readlink "$link")
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$target")" "$link"

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 version=$1 tested=$2
 
 fail() { echo "check-installers: $*" >&2; exit 1; }
+# 7-Zip's own program: 7zz in Debian 12's 7zip package, 7z in Debian 13's.
+sevenzip=$(command -v 7zz || command -v 7z) || fail "7-Zip (7zz or 7z) is not installed"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zagruzchik-installers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -25,9 +27,17 @@ for bits in 32 64; do
   grep -qa 'Nullsoft' "$installer" || fail "${installer##*/} is no NSIS installer"
 
   dir=$work/win$bits
-  7zz x -y -o"$dir" "$installer" >"$work/7z.log" || { cat "$work/7z.log" >&2; fail "7zz cannot unpack ${installer##*/}"; }
+  "$sevenzip" x -y -o"$dir" "$installer" >"$work/7z.log" || { cat "$work/7z.log" >&2; fail "${sevenzip##*/} cannot unpack ${installer##*/}"; }
   (cd "$dir" && find . -type f | sed 's|^\./||' | grep -v '^\$PLUGINSDIR/.*\.\(dll\|bmp\)$' | sort) >"$work/files"
-  printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe zagruzchik-send.exe uninstall.exe '$PLUGINSDIR/path_entry.exe' \
+  # The uninstaller is no stored file: 7-Zip makes it from the script's WriteUninstaller, which
+  # 7-Zip 25 does not follow in the scripts of NSIS 3.10 and later (its listing then says
+  # "BadCmd"). The Windows stage's installer test installs and runs it in any case.
+  uninstaller=uninstall.exe
+  if [ ! -e "$dir/uninstall.exe" ] && "$sevenzip" l "$installer" | grep -q '^SubType = .*BadCmd='; then
+    echo "check-installers: ${sevenzip##*/} does not follow ${installer##*/}'s script to its uninstaller" >&2
+    uninstaller=
+  fi
+  printf '%s\n' LICENSE.txt README.txt Zagruzchik.exe zagruzchik-send.exe $uninstaller '$PLUGINSDIR/path_entry.exe' \
     | sort >"$work/expected"
   diff -u "$work/expected" "$work/files" >&2 || fail "${installer##*/} does not hold exactly the expected files"
   for name in Zagruzchik.exe zagruzchik-send.exe; do

@@ -5,6 +5,8 @@
 //
 //   path_entry.exe add all|user DIR          exit status: how DIR went in (see Added)
 //   path_entry.exe remove all|user DIR HOW   HOW: the status that add gave
+//   path_entry.exe folders FILE              writes the folders on this process's PATH to
+//                                            FILE, one a line (UTF-16), for the driver check
 //
 // Every change is announced to the running programs (WM_SETTINGCHANGE "Environment"), so that
 // a command prompt opened afterwards finds the programs.
@@ -131,9 +133,28 @@ int Remove(HKEY key, const std::wstring& dir, int how, bool& changed) {
   return Write(key, value) ? 0 : kFailed;
 }
 
+// The folders on PATH as the installer that started this sees them, for its driver check:
+// NSIS's ReadEnvStr gets nothing of a PATH longer than its 1023-character strings.
+int WriteFolders(const wchar_t* file) {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  std::wstring path(size, L'\0');
+  path.resize(size == 0 ? 0 : GetEnvironmentVariableW(L"PATH", path.data(), size));
+  std::wstring lines;
+  for (const std::wstring& element : Elements(path))
+    if (!element.empty()) lines += element + L"\r\n";
+  const HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return kFailed;
+  const DWORD bytes = static_cast<DWORD>(lines.size() * sizeof(wchar_t));
+  DWORD written = 0;
+  const bool whole = WriteFile(out, lines.data(), bytes, &written, nullptr) && written == bytes;
+  CloseHandle(out);
+  return whole ? 0 : kFailed;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"folders") return WriteFolders(argv[2]);
   if (argc < 4) return kFailed;
   const std::wstring action = argv[1], scope = argv[2], dir = argv[3];
   const Place place = scope == L"all" ? Place{HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"}

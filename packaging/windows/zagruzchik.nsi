@@ -302,17 +302,27 @@ Function CheckDriver
   Call TryDriverFolder
   StrCpy $R0 "$WINDIR"
   Call TryDriverFolder
-  ReadEnvStr $R7 PATH
-  ${Do}
-    ${WordFind} "$R7" ";" "+1{" $R0
-    ${WordFind} "$R7" ";" "+1}" $R8
-    ${If} $R8 == $R7  ; no separator left
-      StrCpy $R0 $R7
-      StrCpy $R8 ""
-    ${EndIf}
-    Call TryDriverFolder
-    StrCpy $R7 $R8
-  ${LoopUntil} $R7 == ""
+  ; PATH's folders from the PATH editor, one a line: NSIS's own strings would get nothing of a
+  ; PATH longer than 1023 characters.
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\path_entry.exe" "${PATH_ENTRY}"
+  ExecWait '"$PLUGINSDIR\path_entry.exe" folders "$PLUGINSDIR\path-folders.txt"'
+  ClearErrors
+  FileOpen $R7 "$PLUGINSDIR\path-folders.txt" r
+  ${IfNot} ${Errors}
+    ${Do}
+      FileReadUTF16LE $R7 $R0
+      ${If} ${Errors}
+        ${ExitDo}
+      ${EndIf}
+      StrCpy $R8 $R0 "" -2
+      ${If} $R8 == "$\r$\n"
+        StrCpy $R0 $R0 -2
+      ${EndIf}
+      Call TryDriverFolder
+    ${Loop}
+    FileClose $R7
+  ${EndIf}
 
   ${If} $DriverAt != ""
     StrCpy $DriverText "$(DriverFound)"

@@ -22,6 +22,7 @@
 #include "ftd2xx_double.h"
 #include "expected_stream.h"
 #include "file_errors.h"
+#include "hidden_mark.h"
 #include "status_area_texts.h"
 #include "temp_dir.h"
 #include "text_search.h"
@@ -549,12 +550,12 @@ TEST_F(FormBehaviourTest, AFolderStandsForItsMp3FilesInExplorersOrder) {
   const std::filesystem::path album = dir.path() / "album";
   std::filesystem::create_directories(album / "sub.mp3");
   const Bytes data = expected::Pattern(10, 1);
-  // No two names that differ only in case: Windows' are one file. A dot file is hidden on
-  // Linux, and under Wine, which gives such files the hidden attribute.
+  // No two names that differ only in case: Windows' are one file.
   for (const char* name : {"track10.mp3", "Track1.mp3", "track2.mp3", "Track01.mp3", "б.mp3", "А.mp3", "В.MP3",
-                           "._track3.mp3", ".track4.mp3", "notes.txt", "track9.mp3"}) {
+                           "._track3.mp3", "notes.txt", "track9.mp3"}) {
     dir.Write(album / std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name))), data);
   }
+  MarkHidden(dir.Write(album / ".track4.mp3", data));
   form.UseFiles({album});
   std::vector<std::string> names;
   for (const std::filesystem::path& file : form.ChosenFiles) names.push_back(PathText(file.filename()));
@@ -564,7 +565,7 @@ TEST_F(FormBehaviourTest, AFolderStandsForItsMp3FilesInExplorersOrder) {
   Choose(10);
   const std::filesystem::path empty = dir.path() / "empty";
   std::filesystem::create_directories(empty);
-  dir.Write("empty/.hidden.mp3", data);
+  MarkHidden(dir.Write("empty/.hidden.mp3", data));
   dir.Write("empty/._a.mp3", data);
   for (const bool alone : {true, false}) {
     SCOPED_TRACE(alone ? "the folder alone" : "with a file");

@@ -37,8 +37,11 @@ for dll in $dlls; do
 done
 grep -qx ftd2xx.dll <<<"$dlls" || fail "$exe does not import ftd2xx.dll"
 
-# The names listed under ftd2xx.dll's import table, up to the next DLL.
-names=$(awk '/DLL Name: ftd2xx.dll/ {on = 1; next} /DLL Name:/ {on = 0} on && NF == 3 && $2 ~ /^[0-9]+$/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
+# The names listed under ftd2xx.dll's import table, up to the next DLL: the last column of an
+# entry ("vma hint name" in binutils 2.40, "vma ordinal hint name" in 2.44; "<none>" where
+# an entry has no name).
+names=$(awk '/DLL Name: ftd2xx.dll/ {on = 1; next} /DLL Name:/ {on = 0}
+             on && NF >= 3 && $1 ~ /^[0-9a-f]+$/ && $NF ~ /^[A-Za-z_]/ {print $NF}' <<<"$dump" | sort | tr '\n' ' ')
 expected="FT_Close FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "
 [ "$kind" = gui ] ||
   expected="FT_Close FT_CreateDeviceInfoList FT_GetDeviceInfoDetail FT_OpenEx FT_ResetDevice FT_SetBaudRate FT_SetTimeouts FT_Write "

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "expected_stream.h"
@@ -81,6 +82,32 @@ class Form1Test : public ::testing::Test {
                                          static_cast<uint32_t>(data.size())));
   }
 
+  // fn measuring with the window's font (MS Sans Serif 8 at the screen's dpi) in a screen DC.
+  static void WithWindowFont(const std::function<void(HDC)>& fn) {
+    const HDC screen = GetDC(nullptr);
+    const HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                   FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+    const HGDIOBJ old = SelectObject(screen, font);
+    fn(screen);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+  }
+
+  // Resizes the window so that its status area (which follows the window's size) holds rows
+  // rows of text and half of one more: at the designed size how many it holds depends on the
+  // system's caption and frame.
+  static void GiveStatusAreaRows(Program& program, LONG rows) {
+    TEXTMETRICW metrics;
+    WithWindowFont([&](HDC dc) { GetTextMetricsW(dc, &metrics); });
+    RECT area, window;
+    GetClientRect(program.Control(IDC_STATUS), &area);
+    GetWindowRect(program.Form(), &window);
+    const LONG grow = rows * metrics.tmHeight + metrics.tmHeight / 2 - area.bottom;
+    SetWindowPos(program.Form(), nullptr, 0, 0, window.right - window.left, window.bottom - window.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   static bool Idle(Program& program) {
     return program.Enabled(IDC_BUTTON1) && program.Enabled(IDC_BUTTON2) && !program.Enabled(IDC_BITBTN1);
   }
@@ -108,17 +135,12 @@ TEST_F(Form1Test, WindowAsDesigned) {
               outer.bottom - outer.top, client.right, client.bottom);
 
   // The window's font as the dialog manager measures it, for the designed pixels at 96 dpi.
-  const HDC screen = GetDC(nullptr);
-  const HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                 FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
-  const HGDIOBJ old = SelectObject(screen, font);
   TEXTMETRICW metrics;
-  GetTextMetricsW(screen, &metrics);
   SIZE letters;
-  GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
+  WithWindowFont([&](HDC dc) {
+    GetTextMetricsW(dc, &metrics);
+    GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  });
   const double across = ((letters.cx / 26 + 1) / 2) / 6.0;
   const double down = metrics.tmHeight / 13.0;
   std::printf("font units %.3f x %.3f of MS Sans Serif 8 at 96 dpi\n", across, down);
@@ -170,8 +192,19 @@ TEST_F(Form1Test, WindowAsDesigned) {
   EXPECT_GT(status_rect.top, bar_rect.bottom);
   EXPECT_LE(status_rect.bottom, client.bottom);
   EXPECT_LE(status_rect.right, client.right);
-  EXPECT_EQ(Text(status), L"Type a name or choose a file: with the name field empty, Transmit does nothing\r\n"
-                          L"Converter «USB <-> Serial»: not attached");
+  // At the designed size, under the system's metrics, the hint may have to lose its middle.
+  const std::wstring hint = L"Type a name or choose a file: with the name field empty, Transmit does nothing",
+                     converter = L"Converter «USB <-> Serial»: not attached";
+  const std::wstring designed = Text(status);
+  const size_t cut = designed.find(L"…");
+  if (designed != hint + L"\r\n" + converter) {
+    EXPECT_NE(cut, std::wstring::npos) << Narrow(designed);
+    EXPECT_TRUE(designed.ends_with(L" does nothing\r\n" + converter)) << Narrow(designed);
+    EXPECT_TRUE(hint.starts_with(designed.substr(0, cut))) << Narrow(designed);
+  }
+  // With three rows it takes its two and the converter's line its one.
+  GiveStatusAreaRows(program, 3);
+  EXPECT_TRUE(WaitFor([&] { return Text(status) == hint + L"\r\n" + converter; })) << Narrow(Text(status));
   // The controls' extent, not the status area's, sets the scroll range: no bars as designed.
   EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL));
 
@@ -350,7 +383,7 @@ TEST_F(Form1Test, StatusAreaStates) {
   EXPECT_TRUE(Text(status).starts_with(L"Name on the device: «other   »")) << Narrow(Text(status));
 }
 
-// Whatever the other lines hold, the status area's lines fit its three rows, the converter's
+// Whatever the other lines hold, the status area's lines fit its rows (three here), the converter's
 // line last: a 250-character name is shortened in the middle.
 TEST_F(Form1Test, StatusAreaFitsItsRoom) {
   const std::string name = std::string(120, 'a') + "MIDDLE" + std::string(120, 'b') + ".mp3";
@@ -360,8 +393,11 @@ TEST_F(Form1Test, StatusAreaFitsItsRoom) {
                   L"\"" + (dir_.path() / ("missing_" + name)).wstring() + L"\" \"" + present + L"\" \"" + present + L"\"");
   ASSERT_TRUE(program.Form());
   const HWND status = program.Control(IDC_STATUS);
-  ASSERT_TRUE(WaitFor([&] { return Contains(Text(status), L"Converter «USB <-> Serial»"); }))
-      << Narrow(Text(status));
+  GiveStatusAreaRows(program, 3);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::wstring text = Text(status);
+    return Contains(text, L"Converter «USB <-> Serial»") && text.find(L"\r\n") != text.rfind(L"\r\n");
+  })) << Narrow(Text(status));
   std::vector<std::wstring> lines;
   const std::wstring text = Text(status);
   for (size_t start = 0, end; start <= text.size(); start = end + 2) {

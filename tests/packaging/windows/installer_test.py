@@ -34,12 +34,13 @@ PROGRAMS = {"Zagruzchik.exe", "zagruzchik-send.exe", "README.txt", "LICENSE.txt"
 # A user's PATH longer than NSIS's 1023-character strings, with folders in Cyrillic.
 LONG_PATH = ";".join([r"%USERPROFILE%\bin"] + [rf"C:\Инструменты\набор {i:02d}\bin" for i in range(40)])
 # What the prefix may hold after an uninstall that the installer did not leave: the uninstaller's
-# copy of itself in %TEMP%, which Windows deletes at its next start; the keys that Wine changes
-# by itself (network cards, the display's device classes); and HKCU\Software\Classes, which
-# Windows always has and a fresh prefix lacks (its subkeys are compared).
-UNINSTALLER_COPY = re.compile(r"^users/[^/]+/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
+# copy of itself in %TEMP% (users\USER\Temp in Wine 8, AppData\Local\Temp in Wine 10), which
+# Windows deletes at its next start; the keys that Wine changes by itself (network cards, the
+# display's device classes); and HKCU\Software\Classes, which Windows always has and a fresh
+# prefix lacks (its subkeys are compared).
+UNINSTALLER_COPY = re.compile(r"^users/[^/]+/(AppData/Local/)?Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 WINE_OWN_KEYS = re.compile(r"^(hklm\\system\\currentcontrolset\\control\\class\\.*"
-                           r"|hklm\\software\\microsoft\\windows nt\\currentversion\\networkcards"
+                           r"|hklm\\software\\(wow6432node\\)?microsoft\\windows nt\\currentversion\\networkcards"
                            # the HID device that Wine makes for itself (vendor 845E), at times only
                            # after the first snapshot
                            r"|hklm\\system\\currentcontrolset\\control\\deviceclasses\\[^\\]+\\##\?#hid#vid_845e&.*"
@@ -70,6 +71,21 @@ def read_registry(path, root):
             if match:
                 name = "" if match.group(1) == "@" else unescape(match.group(1)[1:-1])
                 values[name.lower()] = match.group(2)
+    return resolve_links(keys, root)
+
+
+def resolve_links(keys, root):
+    """Keys under a registry link (newer Wine's CurrentControlSet, linked to ControlSet001) named
+    by the link, as older Wine stores them, and the link itself left out."""
+    for link, values in list(keys.items()):
+        raw = values.get("symboliclinkvalue", "")
+        if not raw.startswith("hex(6):"):
+            continue
+        target = bytes.fromhex(raw[len("hex(6):"):].replace(",", "")).decode("utf-16-le").rstrip("\0").lower()
+        target = re.sub(r"^\\registry\\(machine|user)\\", lambda _: root + "\\", target)
+        del keys[link]
+        for key in [key for key in keys if key == target or key.startswith(target + "\\")]:
+            keys[link + key[len(target):]] = keys.pop(key)
     return keys
 
 
@@ -235,7 +251,7 @@ class Installer(unittest.TestCase):
         pending = after[1].get(session, {}).pop("pendingfilerenameoperations", None)
         if pending is not None and "pendingfilerenameoperations" not in before[1].get(session, {}):
             paths = [path for path in decode(pending.replace("str(7):", "", 1)).split("\0") if path]
-            self.assertTrue(all(re.fullmatch(r"\\\?\?\\C:\\users\\[^\\]+\\Temp\\~nsu\d*\.tmp(\\Un\.exe)?", path)
+            self.assertTrue(all(re.fullmatch(r"\\\?\?\\C:\\users\\[^\\]+\\(AppData\\Local\\)?Temp\\~nsu\d*\.tmp(\\Un\.exe)?", path)
                                 for path in paths), paths)
         files = {path for path in set(after[0]) ^ set(before[0]) if not UNINSTALLER_COPY.match(path)}
         changed = {path for path in set(after[0]) & set(before[0])
