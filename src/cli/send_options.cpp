@@ -22,7 +22,12 @@ std::string Footer() {
              "Without --output the stream goes to the FTDI USB-serial converter with the\n"
              "given description (or serial number) at 921,600 baud. Several files are sent\n"
              "one after the other, each as its own stream") +
-         kSenderPlatform.footer_tail + ExitStatusHelp();
+         kSenderPlatform.footer_tail +
+         "For scripts, --format json prints on standard output a JSON object a line for\n"
+         "each file on each converter, with what reached it and its SHA-256; this prints\n"
+         "the converters that did not get everything:\n"
+         "  " + kProgram + " --all --format json *.mp3 | jq -r 'select(.result != \"sent\") | .serial'\n\n" +
+         ExitStatusHelp();
 }
 
 // CLI11's layout, with a usage line for each form and without the constraints after
