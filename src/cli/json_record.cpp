@@ -112,8 +112,6 @@ void JsonRecord::Refused(size_t file, const std::string& text) {
   refusals_[file] += (refusals_[file].empty() ? "" : "\n") + text;
 }
 
-std::string JsonRecord::ConverterFields(size_t converter) const { return converters_[converter]; }
-
 std::string JsonRecord::RefusalText(size_t file) const { return file < refusals_.size() ? refusals_[file] : ""; }
 
 void JsonRecord::Write(size_t converter, size_t file, const std::string& fields) {
@@ -132,7 +130,7 @@ std::unique_ptr<UploadTarget> ConverterRecord::Hashing(std::unique_ptr<UploadTar
   return std::make_unique<HashingTarget>(std::move(target), *this);
 }
 
-void ConverterRecord::FileStarting(size_t) {
+void ConverterRecord::FileStarting() {
   start_ = std::chrono::system_clock::now();
   said_.clear();
   hash_ = Sha256();
@@ -140,17 +138,21 @@ void ConverterRecord::FileStarting(size_t) {
   header_left_ = upload_stream::kPreambleSize + upload_stream::kNameFieldSize + upload_stream::kSizeFieldSize;
   trailer_ = false;
   started_ = false;
+  refused_ = false;
+}
+
+void ConverterRecord::FileRefused() {
+  FileStarting();
+  refused_ = true;
 }
 
 void ConverterRecord::Said(const std::string& text) { said_ += (said_.empty() ? "" : "\n") + text; }
 
 void ConverterRecord::FileEnded(size_t file, const TransferEnd* end, const FileOutcome& outcome) {
-  const bool refused = end == nullptr && said_.empty();
-  if (refused) start_ = std::chrono::system_clock::now();
-  const std::string text = refused ? record_.RefusalText(file) : said_;
+  const std::string text = refused_ ? record_.RefusalText(file) : said_;
   const uint64_t sent = end ? BytesSent(*end, outcome) : 0;
   std::string result = "failed";
-  std::string fault = refused ? "refused" : "error";
+  std::string fault = refused_ ? "refused" : "error";
   if (end) {
     fault = FaultWord(*end);
     if (end->result == TransferResult::Completed) result = "sent";

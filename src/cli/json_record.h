@@ -42,7 +42,7 @@ class JsonRecord {
   int status() const { return status_; }
 
   const RunPlan& plan() const { return plan_; }
-  std::string ConverterFields(size_t converter) const;
+  // What the command line said of the refused file, or "".
   std::string RefusalText(size_t file) const;
 
  private:
@@ -60,7 +60,9 @@ class ConverterRecord {
 
   // The target that sends a file, with the data bytes that reach the device hashed on the way.
   std::unique_ptr<UploadTarget> Hashing(std::unique_ptr<UploadTarget> target);
-  void FileStarting(size_t file);
+  void FileStarting();
+  // The file is one refused before the run.
+  void FileRefused();
   // The stream of the file being sent starts: it announces length bytes.
   void Started(uint32_t length);
   // A text the command line printed for the file being sent.
@@ -82,6 +84,7 @@ class ConverterRecord {
   uint64_t header_left_ = 0;
   bool trailer_ = false;
   bool started_ = false;
+  bool refused_ = false;
   uint32_t length_ = 0;
 };
 

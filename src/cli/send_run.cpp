@@ -49,10 +49,10 @@ class ConverterReport : public ConverterObserver {
     t_diagnostics_report = &report_;
     file_ = file;
     observer_.emplace(report_, file);
-    if (record_) record_->FileStarting(file);
+    if (record_) record_->FileStarting();
   }
   void FileRefused(size_t file) override {
-    if (record_) record_->FileStarting(file);
+    if (record_) record_->FileRefused();
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
   void FileThrew(size_t file, const std::exception& error) override {

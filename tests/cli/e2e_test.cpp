@@ -619,7 +619,7 @@ std::string ParsedRecord(const TempDir& dir, const std::string& out,
          "    r = json.loads(line)\n"
          "    sha = r['sha256']\n"
          "    if sha is not None:\n"
-         "        data = open(files[r['path']], 'rb').read()[:r['sent']]\n"
+         "        data = open(files[r['path']], 'rb').read()[:r['sent']] if r['sent'] else b''\n"
          "        sha = 'same' if sha == hashlib.sha256(data).hexdigest() else 'other'\n"
          "    timed = r['start'] is not None and r['start'].endswith('Z') and r['start'] <= r['end']\n"
          "    text = r['text'].split('\\n')[0] if r['text'] else None\n"
@@ -688,6 +688,29 @@ TEST_F(EndToEnd, FormatJsonRecordsAStop) {
                 ", " + sent + ", True, 'stopped', None, None, 'same', True]\n"
             "['EMU00001', 'USB <-> Serial', 1, '" + b.string() + "', 'track08.mp3', None, 0, False, 'skipped', None, "
                 "None, None, False]\n");
+}
+
+
+// A file refused before the run is failed with the text printed for it; --output's run has
+// no converter to name.
+TEST_F(EndToEnd, FormatJsonRecordsARefusalAndTheOutputFile) {
+  const Bytes data = expected::Pattern(kBlock + 9, 6);
+  const auto file = dir.Write("track09.mp3", data);
+  const std::string missing = (dir.path() / "missing.mp3").string();
+  Program program(dir, {"--keep-going", "--format", "json", missing, file.string()}, {"EMULATED_FTDI_DEVICES=EMU00001"});
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(ParsedRecord(dir, program.out(), {{file.string(), file.string()}}),
+            "['EMU00001', 'USB <-> Serial', 1, '" + missing + "', 'missing.mp3', None, 0, False, 'failed', "
+                "'refused', 'File not found.', 'same', True]\n"
+            "['EMU00001', 'USB <-> Serial', 1, '" + file.string() + "', 'track09.mp3', " +
+                std::to_string(data.size()) + ", " + std::to_string(data.size()) +
+                ", True, 'sent', None, None, 'same', True]\n");
+
+  Program output(dir, {"--format=json", "-o", (dir.path() / "s.bin").string(), file.string()}, {});
+  EXPECT_EQ(output.Wait(), 0);
+  EXPECT_EQ(ParsedRecord(dir, output.out(), {{file.string(), file.string()}}),
+            "[None, None, None, '" + file.string() + "', 'track09.mp3', " + std::to_string(data.size()) + ", " +
+                std::to_string(data.size()) + ", True, 'sent', None, None, 'same', True]\n");
 }
 
 }  // namespace
