@@ -8,8 +8,8 @@
 
 #include "attached_device.h"
 
-// A JSON string of text, which is valid UTF-8 and holds no control character but line
-// breaks (as Printable and PrintableLines give it).
+// A JSON string of text, which is valid UTF-8 (as Printable gives it); a control character
+// in it is escaped.
 std::string JsonString(const std::string& text);
 // A USB string in the form --list prints and --serial and --description take back; null
 // when the device did not give it.

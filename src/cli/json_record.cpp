@@ -52,6 +52,19 @@ bool ZerosSent(const TransferEnd& end) {
   }
 }
 
+// A time as the record gives it: 2026-12-17T19:21:02.125Z.
+std::string IsoTime(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const auto day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> clock{floor<milliseconds>(time - day)};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
+                int(clock.seconds().count()), int(clock.subseconds().count()));
+  return text;
+}
+
 }  // namespace
 
 // The target of a file, with the data that reaches it hashed: the bytes after the header
@@ -80,18 +93,6 @@ class HashingTarget : public UploadTarget {
   std::unique_ptr<UploadTarget> target_;
   ConverterRecord& record_;
 };
-
-std::string IsoTime(std::chrono::system_clock::time_point time) {
-  using namespace std::chrono;
-  const auto day = floor<days>(time);
-  const year_month_day date{day};
-  const hh_mm_ss<milliseconds> clock{floor<milliseconds>(time - day)};
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()), unsigned(date.month()),
-                unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
-                int(clock.seconds().count()), int(clock.subseconds().count()));
-  return text;
-}
 
 void JsonRecord::AddConverter(const ChosenDevice& device, const AttachedDevice* found) {
   const std::string serial = found ? found->serial : device.serial;

@@ -60,6 +60,7 @@ class ConverterRecord {
 
   // The target that sends a file, with the data bytes that reach the device hashed on the way.
   std::unique_ptr<UploadTarget> Hashing(std::unique_ptr<UploadTarget> target);
+  // A file's transfer starts: its start time, a fresh hash.
   void FileStarting();
   // The file is one refused before the run.
   void FileRefused();
@@ -106,6 +107,3 @@ class RefusalsRecorded : public RunReport {
   RunReport& report_;
   JsonRecord& record_;
 };
-
-// A time as the record gives it: 2026-12-17T19:21:02.125Z.
-std::string IsoTime(std::chrono::system_clock::time_point time);

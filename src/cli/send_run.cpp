@@ -8,10 +8,10 @@
 #include "chosen_file.h"
 #include "exit_status.h"
 #include "fault_texts.h"
-#include "json_record.h"
 #include "file_error_texts.h"
 #include "file_layer.h"
 #include "file_target.h"
+#include "json_record.h"
 #include "name_preview.h"
 #include "printable_text.h"
 #include "progress_line.h"
@@ -56,6 +56,7 @@ class ConverterReport : public ConverterObserver {
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
   void FileThrew(size_t file, const std::exception& error) override {
+    file_ = file;
     Error(Printable(ErrorText(error)), FT_OK);
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
