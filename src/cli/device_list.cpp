@@ -17,22 +17,6 @@ std::string Padded(std::string text, size_t width) {
   return text;
 }
 
-// A JSON string of text, which holds no control character and is valid UTF-8.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// A USB string in the form --list prints and --serial and --description take back; null
-// when the device did not give it.
-std::string JsonUsbString(const std::string& text) {
-  return text.empty() ? "null" : JsonString(PrintableUsbString(text));
-}
-
 const char* AccessKeyword(DeviceAccess access) {
   switch (access) {
     case DeviceAccess::Available: return "available";
@@ -60,9 +44,6 @@ std::string IdsText(const AttachedDevice& device) {
   return text;
 }
 
-// A number the finder did not tell (0) is null.
-std::string JsonNumber(int number) { return number == 0 ? "null" : std::to_string(number); }
-
 std::string JsonId(uint16_t id) {
   char text[16];
   std::snprintf(text, sizeof text, "\"%04x\"", id);
@@ -70,6 +51,32 @@ std::string JsonId(uint16_t id) {
 }
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += c == '\n' ? "\\n" : escaped;
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string JsonUsbString(const std::string& text) {
+  return text.empty() ? "null" : JsonString(PrintableUsbString(text));
+}
+
+std::string JsonNumber(int number) { return number == 0 ? "null" : std::to_string(number); }
+
+std::string JsonPlaceFields(const AttachedDevice& device) {
+  return "\"bus\": " + JsonNumber(device.bus) + ", \"address\": " + JsonNumber(device.address) +
+         ", \"location\": " + (device.place.empty() ? "null" : JsonString(Printable(device.place)));
+}
 
 std::string TooLongToGive(const std::string& what, const std::string& text, uint32_t buffer) {
   if (text.size() < buffer) return "";
@@ -188,10 +195,7 @@ std::string DevicesJson(const std::vector<AttachedDevice>& devices) {
   for (size_t i = 0; i < devices.size(); ++i) {
     const AttachedDevice& device = devices[i];
     text += std::string(i == 0 ? "\n" : ",\n") + "  {\"description\": " + JsonUsbString(device.description) +
-            ", \"serial\": " + JsonUsbString(device.serial) + ", \"bus\": " + JsonNumber(device.bus) +
-            ", \"address\": " + JsonNumber(device.address) +
-            ", \"location\": " + (device.place.empty() ? "null" : JsonString(Printable(device.place))) +
-            ", \"vendor_id\": " + JsonId(device.vendor_id) +
+            ", \"serial\": " + JsonUsbString(device.serial) + ", " + JsonPlaceFields(device) + ", \"vendor_id\": " + JsonId(device.vendor_id) +
             ", \"product_id\": " + JsonId(device.product_id) + ", \"access\": \"" +
             AccessKeyword(device.access) + "\"}";
   }

@@ -8,6 +8,17 @@
 
 #include "attached_device.h"
 
+// A JSON string of text, which is valid UTF-8 (as Printable gives it); a control character
+// in it is escaped.
+std::string JsonString(const std::string& text);
+// A USB string in the form --list prints and --serial and --description take back; null
+// when the device did not give it.
+std::string JsonUsbString(const std::string& text);
+// A number the finder did not tell (0) is null.
+std::string JsonNumber(int number);
+// Where a device is plugged in, as --list's JSON says it: "bus": 1, "address": 3, "location": null.
+std::string JsonPlaceFields(const AttachedDevice& device);
+
 // The refusal of a description or serial number that the driver's buffer cannot take
 // (buffer: its size, with the terminating zero), or "" when it fits. what: "description",
 // "serial number A5XK3RJT".

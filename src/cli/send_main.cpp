@@ -15,6 +15,7 @@
 #include "exit_status.h"
 #include "file_error_texts.h"
 #include "file_layer.h"
+#include "json_record.h"
 #include "name_preview.h"
 #include "name_warning.h"
 #include "printable_text.h"
@@ -45,16 +46,17 @@ class DiagnosticsRouted {
 };
 
 // Several converters at once, each on a line of its own; the highest exit status of them.
-int SendToEach(const ParallelRun& run, std::atomic<bool>& transfer_active) {
+int SendToEach(const ParallelRun& run, std::atomic<bool>& transfer_active, JsonRecord* record) {
   ConverterBoard board(run);
   if (StopSignals::Received()) {
     for (size_t i = 0; i < board.size(); ++i) board.slot(i).NotStarted();
+    if (record) record->NothingSent(run.devices.size());
     return board.Finish();
   }
   std::vector<RunReport*> reports;
   for (size_t i = 0; i < board.size(); ++i) reports.push_back(&board.slot(i));
   board.Changed();
-  const std::vector<RunResult> results = SendFiles(run.plan, run.devices, reports, transfer_active);
+  const std::vector<RunResult> results = SendFiles(run.plan, run.devices, reports, transfer_active, record);
   for (size_t i = 0; i < results.size(); ++i) board.slot(i).Ended(results[i].status);
   return board.Finish();
 }
@@ -137,9 +139,11 @@ int CheckPlan(const SendEnvironment& environment, const SendOptions& options, co
 
 // Every file checked before anything is opened on USB. Without --keep-going one that cannot
 // be sent refuses the run; with it, the others are sent. The refusal's status, or 0.
-int CheckFiles(RunPlan& plan) {
-  TerminalReport report(plan, false);
-  const size_t refused = RefuseUnusableFiles(plan, report);
+int CheckFiles(RunPlan& plan, JsonRecord* record) {
+  TerminalReport terminal(plan, false);
+  std::optional<RefusalsRecorded> recorded;
+  if (record) recorded.emplace(terminal, *record);
+  const size_t refused = RefuseUnusableFiles(plan, recorded ? static_cast<RunReport&>(*recorded) : terminal);
   const size_t count = plan.files.size();
   if (refused == 0 || (plan.keep_going && refused < count)) return kExitSent;
   if (count > 1) {
@@ -156,6 +160,22 @@ void WarnOfNames(const RunPlan& plan) {
     if (plan.refused[i]) continue;
     const std::string warning = NameWarning(plan.names[i]);
     if (!warning.empty()) PrintWarning(warning, plan.files.size() > 1 ? Printable(plan.files[i]) + ": " : "");
+  }
+}
+
+// The converters of the run for the JSON record, with where they are plugged in as the
+// finder tells it (not told when it cannot search).
+void AddConverters(const SendEnvironment& environment, const std::vector<ChosenDevice>& devices, JsonRecord& record) {
+  std::vector<AttachedDevice> attached;
+  try {
+    if (environment.find_devices && !record.plan().output) attached = environment.find_devices(false);
+  } catch (const std::runtime_error&) {
+  }
+  for (const ChosenDevice& device : devices) {
+    const auto found = std::find_if(attached.begin(), attached.end(), [&](const AttachedDevice& one) {
+      return one.description == device.description && (device.serial.empty() || one.serial == device.serial);
+    });
+    record.AddConverter(device, found == attached.end() ? nullptr : &*found);
   }
 }
 
@@ -176,7 +196,10 @@ RunPlan PlanOf(const SendOptions& options) {
 int Send(const SendEnvironment& environment, const SendOptions& options) {
   RunPlan plan = PlanOf(options);
   if (const int refused = CheckPlan(environment, options, plan); refused != kExitSent) return refused;
-  if (const int refused = CheckFiles(plan); refused != kExitSent) return refused;
+  std::optional<JsonRecord> record;
+  if (options.format == ListFormat::Json) record.emplace(plan);
+  JsonRecord* const json = record ? &*record : nullptr;
+  if (const int refused = CheckFiles(plan, json); refused != kExitSent) return refused;
   WarnOfNames(plan);
   const bool show_progress = !options.quiet && StandardErrorIsTerminal();
 
@@ -192,6 +215,7 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
     devices = choice.devices;
     missed = choice.missed;
   }
+  if (record) AddConverters(environment, devices, *record);
 
   std::atomic<bool> transfer_active{true};
   const StopSignals stop_signals(transfer_active);
@@ -203,8 +227,8 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
     run.devices = devices;
     for (const MissedDevice& device : missed) run.missed.push_back(device.name);
     run.show_progress = show_progress;
-    const int status = SendToEach(run, transfer_active);
-    return std::max<int>(status, missed.empty() ? kExitSent : kExitDeviceSetup);
+    const int status = SendToEach(run, transfer_active, json);
+    return std::max<int>({status, missed.empty() ? kExitSent : kExitDeviceSetup, record ? record->status() : kExitSent});
   }
   plan.device = devices[0];
   TerminalReport report(plan, show_progress);
@@ -213,11 +237,12 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
     // A stop before the first file: nothing is sent.
     result.outcomes.resize(plan.files.size());
     result.status = StopSignals::HungUp() ? kExitHungUp : kExitStopped;
+    if (record) record->NothingSent(1);
   } else {
-    result = SendFiles(plan, {plan.device}, {&report}, transfer_active).front();
+    result = SendFiles(plan, {plan.device}, {&report}, transfer_active, json).front();
   }
   report.Finish(result);
-  return result.status;
+  return std::max<int>(result.status, record ? record->status() : kExitSent);
 }
 
 }  // namespace

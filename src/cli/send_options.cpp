@@ -22,7 +22,12 @@ std::string Footer() {
              "Without --output the stream goes to the FTDI USB-serial converter with the\n"
              "given description (or serial number) at 921,600 baud. Several files are sent\n"
              "one after the other, each as its own stream") +
-         kSenderPlatform.footer_tail + ExitStatusHelp();
+         kSenderPlatform.footer_tail +
+         "For scripts, --format json prints on standard output a JSON object a line for\n"
+         "each file on each converter, with what reached it and its SHA-256; this prints\n"
+         "the converters that did not get everything:\n"
+         "  " + kProgram + " --all --format json *.mp3 | jq -r 'select(.result != \"sent\") | .serial'\n\n" +
+         ExitStatusHelp();
 }
 
 // CLI11's layout, with a usage line for each form and without the constraints after
@@ -60,7 +65,7 @@ class ArgumentError : public std::runtime_error {
 std::string Times(size_t count) { return count == 2 ? "twice" : std::to_string(count) + " times"; }
 
 // What the parser leaves to the program: which options go together, and each refusal's text.
-void Check(const SendOptions& options, bool format_given) {
+void Check(const SendOptions& options) {
   const bool serial_given = !options.serials.empty();
   if (options.list) {
     if (!options.files.empty()) throw ArgumentError("--list only lists the converters; give no FILE with it.");
@@ -73,7 +78,11 @@ void Check(const SendOptions& options, bool format_given) {
     }
     return;
   }
-  if (format_given) throw ArgumentError("--format goes with --list only.");
+  if (options.format == ListFormat::Json && options.output && *options.output == "-") {
+    throw ArgumentError(
+        "--format json writes its record to standard output, where --output - would write the stream: give "
+        "--output a file, or leave out --format json.");
+  }
   if (options.files.empty()) {
     throw ArgumentError("Give the files to send: zagruzchik-send [OPTIONS] FILE...");
   }
@@ -185,8 +194,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   output_option->type_name("PATH");
   app.add_flag("-l,--list", options.list, kSenderPlatform.list_help);
   CLI::Option* format_option = app.add_option("--format", format,
-                                              "With --list: text (the default), or json for one\n"
-                                              "object per device");
+                                              "text (the default), or json: with --list an array\n"
+                                              "with one object per device; when sending, one\n"
+                                              "object a line on standard output for each file\n"
+                                              "on each converter");
   format_option->type_name("FORMAT");
   app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
   if (kSenderPlatform.shows_driver_diagnostics) {
@@ -236,7 +247,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (options.description_given) options.description = TakenBack("--description", options.description);
     for (std::string& given : options.serials) given = TakenBack("--serial", given);
     options.format = format == "json" ? ListFormat::Json : ListFormat::Text;
-    Check(options, format_option != nullptr && format_option->count() > 0);
+    Check(options);
   } catch (const CLI::Success& e) {
     std::ostringstream out, err;
     parsed.exit_status = app.exit(e, out, err);

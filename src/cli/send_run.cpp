@@ -11,6 +11,7 @@
 #include "file_error_texts.h"
 #include "file_layer.h"
 #include "file_target.h"
+#include "json_record.h"
 #include "name_preview.h"
 #include "printable_text.h"
 #include "progress_line.h"
@@ -38,22 +39,32 @@ thread_local RunReport* t_diagnostics_report = nullptr;
 // the report as they come; when the file has ended, its errors and what became of it.
 class ConverterReport : public ConverterObserver {
  public:
-  ConverterReport(const RunPlan& plan, RunReport& report) : plan_(plan), report_(report) {
+  ConverterReport(const RunPlan& plan, RunReport& report, JsonRecord* record, size_t converter)
+      : plan_(plan), report_(report) {
     result_.outcomes.resize(plan.files.size());
+    if (record) record_.emplace(*record, converter);
   }
 
   void FileStarting(size_t file) override {
     t_diagnostics_report = &report_;
     file_ = file;
     observer_.emplace(report_, file);
+    if (record_) record_->FileStarting();
   }
-  void FileRefused(size_t file) override { Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0}); }
+  void FileRefused(size_t file) override {
+    if (record_) record_->FileRefused();
+    Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
+  }
   void FileThrew(size_t file, const std::exception& error) override {
-    report_.Error(file, Printable(ErrorText(error)), FT_OK);
+    file_ = file;
+    Error(Printable(ErrorText(error)), FT_OK);
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
   void ConverterEnded() override { t_diagnostics_report = nullptr; }
-  void Started(uint32_t length) override { observer_->Started(length); }
+  void Started(uint32_t length) override {
+    observer_->Started(length);
+    if (record_) record_->Started(length);
+  }
   void Progress(uint32_t sent) override { observer_->Progress(sent); }
   void Warning(const TransferWarning& warning) override { observer_->Warning(warning); }
   void Ended(const TransferEnd& end) override {
@@ -61,26 +72,32 @@ class ConverterReport : public ConverterObserver {
     ReportEnd(end);
     FileOutcome outcome = observer_->Outcome();
     outcome.status = ExitStatusFor(end.result, StopSignals::HungUp());
-    Finish(file_, outcome);
+    Finish(file_, outcome, &end);
   }
 
   const RunResult& result() const { return result_; }
+  // The converter's part of the JSON record, when the run has one.
+  std::optional<ConverterRecord>& record() { return record_; }
 
  private:
   void ReportEnd(const TransferEnd& end) {
-    for (const DeviceError& error : end.device_errors) report_.Error(file_, error.Text(), error.status);
-    if (end.fault) report_.Error(file_, FaultText(*end.fault), end.fault->status);
+    for (const DeviceError& error : end.device_errors) Error(error.Text(), error.status);
+    if (end.fault) Error(FaultText(*end.fault), end.fault->status);
     if (!end.file_error) return;
     const bool output = end.file_error->in_output;
     const std::string which = output ? (*plan_.output == "-" ? StandardOutputName() : *plan_.output) : plan_.files[file_];
     // With several files the report names the input.
-    report_.Error(file_,
-                  FileErrorReportText(end.file_error->error,
-                                      end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
-                                      which, output, output || plan_.files.size() == 1),
-                  FT_OK);
+    Error(FileErrorReportText(end.file_error->error,
+                              end.file_error->incomplete ? IncompleteFileText(*end.file_error->incomplete) : "",
+                              which, output, output || plan_.files.size() == 1),
+          FT_OK);
   }
-  void Finish(size_t file, const FileOutcome& outcome) {
+  void Error(const std::string& text, FT_STATUS status) {
+    report_.Error(file_, text, status);
+    if (record_) record_->Said(text);
+  }
+  void Finish(size_t file, const FileOutcome& outcome, const TransferEnd* end = nullptr) {
+    if (record_) record_->FileEnded(file, end, outcome);
     result_.outcomes[file] = outcome;
     report_.FileEnded(file, outcome);
     result_.status = std::max(result_.status, outcome.status);
@@ -90,6 +107,7 @@ class ConverterReport : public ConverterObserver {
   RunReport& report_;
   size_t file_ = 0;
   std::optional<RunObserver> observer_;
+  std::optional<ConverterRecord> record_;
   RunResult result_;
 };
 
@@ -138,19 +156,25 @@ void RouteDiagnostic(const std::string& line) {
 }
 
 std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,
-                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active) {
+                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active,
+                                 JsonRecord* record) {
   std::vector<std::unique_ptr<ConverterReport>> converters;
   {
     UploadRun run(UploadPlanOf(plan), transfer_active);
     for (size_t i = 0; i < reports.size(); ++i) {
-      converters.push_back(std::make_unique<ConverterReport>(plan, *reports[i]));
+      converters.push_back(std::make_unique<ConverterReport>(plan, *reports[i], record, i));
+      TargetMaker targets = DeviceTargets(devices[i].serial, devices[i].description);
       if (plan.output) {
-        run.Add([&plan](size_t file) -> std::unique_ptr<UploadTarget> {
+        targets = [&plan](size_t file) -> std::unique_ptr<UploadTarget> {
           return std::make_unique<FileTarget>(PathFromUtf8(*plan.output), FullPath(PathFromUtf8(plan.files[file])));
-        }, *converters.back());
-      } else {
-        run.Add(DeviceTargets(devices[i].serial, devices[i].description), *converters.back());
+        };
       }
+      if (record) {
+        targets = [targets, &converter = *converters.back()](size_t file) {
+          return converter.record()->Hashing(targets(file));
+        };
+      }
+      run.Add(targets, *converters.back());
     }
     run.Start();
     run.Wait();
@@ -159,6 +183,7 @@ std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDe
   for (const auto& converter : converters) {
     results.push_back(converter->result());
     CountStopBetweenFiles(plan, results.back());
+    if (converter->record()) converter->record()->Skipped(results.back());
   }
   return results;
 }

@@ -60,9 +60,12 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report);
 // worker of its own that tells reports[i]; but for the files refused (which fail with
 // status 1 and have been reported). Each converter stops after its first file that fails
 // unless keep_going, and all of them after a stop request (StopSignals) in any case; the
-// files after it are not attempted. Returns each converter's result.
+// files after it are not attempted. Returns each converter's result. record: the JSON
+// record of the run (--format json), or null.
+class JsonRecord;
 std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,
-                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active);
+                                 const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active,
+                                 JsonRecord* record = nullptr);
 // The driver's diagnostics (--verbose): to the report of the converter whose worker gave them.
 void RouteDiagnostic(const std::string& line);
 

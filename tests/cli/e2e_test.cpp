@@ -604,4 +604,113 @@ TEST_F(EndToEnd, AllWithAConverterThatMayNotBeOpened) {
   }
 }
 
+
+// --format json's record read back by Python's JSON parser, one line per record, sorted;
+// each SHA-256 checked against Python's own of the bytes that reached the device. The files
+// are given as pairs: the path as the record escapes it, the path itself.
+std::string ParsedRecord(const TempDir& dir, const std::string& out,
+                         const std::vector<std::pair<std::string, std::string>>& files) {
+  std::ofstream(dir.path() / "record.jsonl") << out;
+  std::ofstream(dir.path() / "parse.py")
+      << "import hashlib, json, sys\n"
+         "files = dict(zip(sys.argv[2::2], sys.argv[3::2]))\n"
+         "lines = []\n"
+         "for line in open(sys.argv[1], encoding='utf-8'):\n"
+         "    r = json.loads(line)\n"
+         "    sha = r['sha256']\n"
+         "    if sha is not None:\n"
+         "        data = open(files[r['path']], 'rb').read()[:r['sent']] if r['sent'] else b''\n"
+         "        sha = 'same' if sha == hashlib.sha256(data).hexdigest() else 'other'\n"
+         "    timed = r['start'] is not None and r['start'].endswith('Z') and r['start'] <= r['end']\n"
+         "    text = r['text'].split('\\n')[0] if r['text'] else None\n"
+         "    lines.append(ascii([r['serial'], r['description'], r['bus'], r['path'], r['name'], r['length'],\n"
+         "                        r['sent'], r['zeros_sent'], r['result'], r['fault'], text, sha, timed]))\n"
+         "print('\\n'.join(sorted(lines)))\n";
+  std::string command = "python3 " + (dir.path() / "parse.py").string() + " " + (dir.path() / "record.jsonl").string();
+  for (const auto& [escaped, path] : files) command += " '" + escaped + "' '" + path + "'";
+  command += " >" + (dir.path() / "parsed").string();
+  if (std::system(command.c_str()) != 0) return "not parsed:\n" + out;
+  return ReadText(dir.path() / "parsed");
+}
+
+// Every file on every converter, whatever the names and USB strings hold: one converter
+// vanishing in its first file skips its second; the others send both.
+TEST_F(EndToEnd, FormatJsonRecordsEveryFileOnEveryConverter) {
+  const Bytes first = expected::Pattern(3 * kBlock + 11, 3);
+  const Bytes second = expected::Pattern(kBlock / 3, 4);
+  const std::string hostile = "t\"\x1b\xff\\.mp3";
+  const auto a = dir.Write(hostile, first);
+  const auto b = dir.Write("track2.mp3", second);
+  const std::string escaped = (dir.path() / "t\"\\x1b\\xff\\.mp3").string();
+  // As Python's ascii() shows it.
+  std::string shown;
+  for (char c : escaped) shown += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  const size_t arrives = kHeader + kBlock + 100;
+  Program program(dir, {"--all", "--format", "json", a.string(), b.string()},
+                  {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002,E\"\x01\xff\\5", "EMULATED_FTDI_PACED=1",
+                   "EMULATED_FTDI_FAULT_EMU00002=vanish:" + std::to_string(arrives)});
+  EXPECT_EQ(program.Wait(), 3);
+  EXPECT_FALSE(Contains(program.err(), "{\"")) << program.err();
+  const std::string sent_first = std::to_string(first.size());
+  const std::string sent_second = std::to_string(second.size());
+  EXPECT_EQ(ParsedRecord(dir, program.out(), {{escaped, a.string()}, {b.string(), b.string()}}),
+            "['E\"\\\\x01\\\\xff\\\\\\\\5', 'USB <-> Serial', 1, '" + shown + "', 't\"\\\\x1b\\ufffd\\\\.mp3', " +
+                sent_first + ", " + sent_first + ", True, 'sent', None, None, 'same', True]\n"
+            "['E\"\\\\x01\\\\xff\\\\\\\\5', 'USB <-> Serial', 1, '" + b.string() + "', 'track2.mp3', " + sent_second +
+                ", " + sent_second + ", True, 'sent', None, None, 'same', True]\n"
+            "['EMU00001', 'USB <-> Serial', 1, '" + shown + "', 't\"\\\\x1b\\ufffd\\\\.mp3', " + sent_first + ", " +
+                sent_first + ", True, 'sent', None, None, 'same', True]\n"
+            "['EMU00001', 'USB <-> Serial', 1, '" + b.string() + "', 'track2.mp3', " + sent_second + ", " +
+                sent_second + ", True, 'sent', None, None, 'same', True]\n"
+            "['EMU00002', 'USB <-> Serial', 1, '" + shown + "', 't\"\\\\x1b\\ufffd\\\\.mp3', " + sent_first + ", " +
+                std::to_string(kBlock + 100) +
+                ", False, 'failed', 'write-failed', 'FT_Write - General IO Error...', 'same', True]\n"
+            "['EMU00002', 'USB <-> Serial', 1, '" + b.string() + "', 'track2.mp3', None, 0, False, 'skipped', None, "
+                "None, None, False]\n");
+}
+
+// A stop: the file being sent is stopped with its closing zero bytes, the next one skipped;
+// the record of what reached the device is exact.
+TEST_F(EndToEnd, FormatJsonRecordsAStop) {
+  const Bytes data = expected::Pattern(12 * kBlock, 5);
+  const auto a = dir.Write("track07.mp3", data);
+  const auto b = dir.Write("track08.mp3", data);
+  Program program(dir, {"--format=json", a.string(), b.string()},
+                  {"EMULATED_FTDI_DEVICES=EMU00001", "EMULATED_FTDI_PACED=1"});
+  WaitForReceived(kHeader + kBlock);
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(), 130);
+  const Bytes got = received();
+  ASSERT_GT(got.size(), kHeader + kTrailer);
+  const std::string sent = std::to_string(got.size() - kHeader - kTrailer);
+  EXPECT_EQ(ParsedRecord(dir, program.out(), {{a.string(), a.string()}, {b.string(), b.string()}}),
+            "['EMU00001', 'USB <-> Serial', 1, '" + a.string() + "', 'track07.mp3', " + std::to_string(data.size()) +
+                ", " + sent + ", True, 'stopped', None, None, 'same', True]\n"
+            "['EMU00001', 'USB <-> Serial', 1, '" + b.string() + "', 'track08.mp3', None, 0, False, 'skipped', None, "
+                "None, None, False]\n");
+}
+
+
+// A file refused before the run is failed with the text printed for it; --output's run has
+// no converter to name.
+TEST_F(EndToEnd, FormatJsonRecordsARefusalAndTheOutputFile) {
+  const Bytes data = expected::Pattern(kBlock + 9, 6);
+  const auto file = dir.Write("track09.mp3", data);
+  const std::string missing = (dir.path() / "missing.mp3").string();
+  Program program(dir, {"--keep-going", "--format", "json", missing, file.string()}, {"EMULATED_FTDI_DEVICES=EMU00001"});
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_EQ(ParsedRecord(dir, program.out(), {{file.string(), file.string()}}),
+            "['EMU00001', 'USB <-> Serial', 1, '" + missing + "', 'missing.mp3', None, 0, False, 'failed', "
+                "'refused', 'File not found.', 'same', True]\n"
+            "['EMU00001', 'USB <-> Serial', 1, '" + file.string() + "', 'track09.mp3', " +
+                std::to_string(data.size()) + ", " + std::to_string(data.size()) +
+                ", True, 'sent', None, None, 'same', True]\n");
+
+  Program output(dir, {"--format=json", "-o", (dir.path() / "s.bin").string(), file.string()}, {});
+  EXPECT_EQ(output.Wait(), 0);
+  EXPECT_EQ(ParsedRecord(dir, output.out(), {{file.string(), file.string()}}),
+            "[None, None, None, '" + file.string() + "', 'track09.mp3', " + std::to_string(data.size()) + ", " +
+                std::to_string(data.size()) + ", True, 'sent', None, None, 'same', True]\n");
+}
+
 }  // namespace

@@ -245,8 +245,9 @@ TEST_F(SendTest, EachFailureHasItsStatusAndItsTextOnce) {
       {"--all with --serial", {"--all", "-s", "A1", "{dir}/t.mp3"}, nothing, 1,
        {"zagruzchik-send: --all sends to every converter with the description, --serial to those given: give one "
         "of them.\n"}},
-      {"--format without --list", {"--format", "json", "{dir}/t.mp3"}, nothing, 1,
-       {"zagruzchik-send: --format goes with --list only.\n"}},
+      {"--format json with --output -", {"--format", "json", "-o", "-", "{dir}/t.mp3"}, nothing, 1,
+       {"zagruzchik-send: --format json writes its record to standard output, where --output - would write the "
+        "stream: give --output a file, or leave out --format json.\n"}},
       {"device not opened", {"{dir}/t.mp3"}, [] { fake::status["FT_OpenEx"] = FT_DEVICE_NOT_OPENED; }, 2,
        {"zagruzchik-send: Open_USB_Device_By_Device_Description - Device Not Opened...\n", "udev rule",
         "or another program holds it.\n"}},

@@ -6,6 +6,7 @@ and the files sent to several at once.
 Environment: ZAGRUZCHIK_SEND_EXE, STANDIN_DLL, WINE_RUN (tests/support/wine_run.sh) and
 WINE_STATE (the test run's Wine state folder)."""
 
+import hashlib
 import json
 import os
 import select
@@ -435,6 +436,42 @@ class SendExe(unittest.TestCase):
             self.assertEqual(sent % BLOCK, 0, serial)
             self.assertLess(sent, len(data), serial)
             self.assertEqual(got, expected_stream.stream("long.mp3", data[:sent], len(data)), serial)
+
+
+    def test_format_json_records_every_file_on_every_converter(self):
+        first = pattern(3 * BLOCK + 5, 12)
+        second = pattern(BLOCK // 2, 13)
+        self.file("Трек\u202e.mp3", first)
+        self.file("t2.mp3", second)
+        cut = HEADER + BLOCK + 40
+        standin = {"ZAGRUZCHIK_STANDIN_DEVICES": "A5X\tK,FT9Z1Q0B", "ZAGRUZCHIK_STANDIN_FAULT_SERIAL": "FT9Z1Q0B",
+                   "ZAGRUZCHIK_STANDIN_VANISH_AFTER": str(cut),
+                   "ZAGRUZCHIK_STANDIN_OUTPUT": "Z:" + os.path.join(self.dir, "received.%s")}
+        status, out, err = self.run_exe(["--all", "--format", "json", "Трек\u202e.mp3", "t2.mp3"], standin)
+        self.assertEqual(status, 3, err)
+        records = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+        data = {"Трек\\u202e.mp3": first, "t2.mp3": second}
+        got = sorted((r["serial"], r["path"], r["name"], r["length"], r["sent"], r["zeros_sent"], r["result"],
+                      r["fault"], r["sha256"] and r["sha256"] == hashlib.sha256(data[r["path"]][:r["sent"]]).hexdigest())
+                     for r in records)
+        self.assertEqual(got, [
+            ("A5X\\x09K", "t2.mp3", "t2.mp3", len(second), len(second), True, "sent", None, True),
+            ("A5X\\x09K", "Трек\\u202e.mp3", "Трек\\u202e.mp3", len(first), len(first), True, "sent", None, True),
+            ("FT9Z1Q0B", "t2.mp3", "t2.mp3", None, 0, False, "skipped", None, None),
+            ("FT9Z1Q0B", "Трек\\u202e.mp3", "Трек\\u202e.mp3", len(first), BLOCK + 40, False, "failed",
+             "write-failed", True),
+        ], out)
+        for r in records:
+            self.assertEqual(r["description"], "USB <-> Serial")
+            self.assertIn("location", r)
+            if r["result"] != "skipped":
+                self.assertTrue(r["start"].endswith("Z") and r["start"] <= r["end"], r)
+        self.assertIn("FT_Write - General IO Error...", [r["text"] for r in records if r["result"] == "failed"][0])
+        # The record and the stream cannot share standard output.
+        status, out, err = self.run_exe(["--format", "json", "--output", "-", "t2.mp3"], standin)
+        self.assertEqual((status, out), (1, b""))
+        self.assertIn("--format json writes its record to standard output, where --output - would write the stream",
+                      err)
 
 
 if __name__ == "__main__":
