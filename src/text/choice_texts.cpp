@@ -41,7 +41,8 @@ std::string Refusal(const ChoiceRefusal& r, const std::string& description) {
       return Fill(Tr("Converters", "%1 converters have the description %2: %3."),
                   {std::to_string(r.matching.size()), QuotedUsbString(description), SerialList(r.matching)}) +
              "\n" +
-             (r.all_would_do      ? Tr("Converters", "Choose one with --serial SERIAL, or send to each of them at once with --all.")
+             (r.all_would_do
+                  ? Tr("Converters", "Choose one with --serial SERIAL, or send to each of them at once with --all.")
               : r.serial_would_do ? Tr("Converters", "Choose one with --serial SERIAL.")
                                   : UnplugAllButOne());
     case ChoiceRefusalKind::SerialTwins:
@@ -49,7 +50,8 @@ std::string Refusal(const ChoiceRefusal& r, const std::string& description) {
                   {std::to_string(r.twins), PrintableUsbString(r.serial)}) +
              "\n" +
              (r.serial_would_do
-                  ? Tr("Converters", "Unplug all but one of them, or give the serial numbers of the others with --serial.")
+                  ? Tr("Converters",
+                       "Unplug all but one of them, or give the serial numbers of the others with --serial.")
                   : UnplugAllButOne());
     case ChoiceRefusalKind::NoSerialNumber:
       return Fill(Tr("Converters", "the converter %1 has no serial number, so it cannot be opened on its own."),
@@ -59,7 +61,8 @@ std::string Refusal(const ChoiceRefusal& r, const std::string& description) {
                                 : UnplugAllButOne());
     case ChoiceRefusalKind::OtherDescription:
       return Fill(Tr("Converters", "The converter with the serial number %1 has the description %2, not %3."),
-                  {PrintableUsbString(r.serial), QuotedUsbString(r.converter_description), QuotedUsbString(description)}) +
+                  {PrintableUsbString(r.serial), QuotedUsbString(r.converter_description),
+                   QuotedUsbString(description)}) +
              "\n" + Tr("Converters", "Give its serial number alone, or the description it has.");
   }
   return "";
