@@ -76,6 +76,125 @@
     </message>
 </context>
 <context>
+    <name>Converters</name>
+    <message>
+        <source>at bus %1 address %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at location %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>that another program holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of unknown place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>one without a serial number %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unplug all but one of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no attached converter has the description %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows the descriptions of those attached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters have the description %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose one with --serial SERIAL, or send to each of them at once with --all.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose one with --serial SERIAL.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters have the serial number %2, so they cannot be told apart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unplug all but one of them, or give the serial numbers of the others with --serial.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the converter %1 has no serial number, so it cannot be opened on its own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unplug it, or give the serial numbers of the others with --serial.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The converter with the serial number %1 has the description %2, not %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give its serial number alone, or the description it has.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--all: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the converter %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this user may not open it</source>
+        <translation type="unfinished">this user may not open it</translation>
+    </message>
+    <message>
+        <source>it cannot be opened (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 gets nothing: %2, so whether it has the description %3 is not known.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install the udev rule that comes with the program (see the README), then unplug the converter and plug it in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>may be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation type="unfinished">unplugged</translation>
+    </message>
+    <message>
+        <source>cannot be opened (libusb error %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Fault</name>
     <message>
         <source>Check the device and its cable, then send the file again.</source>

@@ -76,6 +76,125 @@
     </message>
 </context>
 <context>
+    <name>Converters</name>
+    <message>
+        <source>at bus %1 address %2</source>
+        <translation>на шине %1 с адресом %2</translation>
+    </message>
+    <message>
+        <source>at location %1</source>
+        <translation>в точке подключения %1</translation>
+    </message>
+    <message>
+        <source>that another program holds</source>
+        <translation>занятый другой программой</translation>
+    </message>
+    <message>
+        <source>of unknown place</source>
+        <translation>в неизвестном месте</translation>
+    </message>
+    <message>
+        <source>one without a serial number %1</source>
+        <translation>один без серийного номера %1</translation>
+    </message>
+    <message>
+        <source>Unplug all but one of them.</source>
+        <translation>Отключите все, кроме одного.</translation>
+    </message>
+    <message>
+        <source>no attached converter has the description %1.</source>
+        <translation>ни у одного подключённого преобразователя нет описания %1.</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows the descriptions of those attached.</source>
+        <translation>Описания подключённых показывает «zagruzchik-send --list».</translation>
+    </message>
+    <message>
+        <source>%1 converters have the description %2: %3.</source>
+        <translation>Преобразователей с описанием %2: %1 (%3).</translation>
+    </message>
+    <message>
+        <source>Choose one with --serial SERIAL, or send to each of them at once with --all.</source>
+        <translation>Выберите один с помощью --serial НОМЕР или отправьте на все сразу с помощью --all.</translation>
+    </message>
+    <message>
+        <source>Choose one with --serial SERIAL.</source>
+        <translation>Выберите один с помощью --serial НОМЕР.</translation>
+    </message>
+    <message>
+        <source>%1 converters have the serial number %2, so they cannot be told apart.</source>
+        <translation>Преобразователей с серийным номером %2: %1, поэтому их нельзя различить.</translation>
+    </message>
+    <message>
+        <source>Unplug all but one of them, or give the serial numbers of the others with --serial.</source>
+        <translation>Отключите все, кроме одного, или укажите серийные номера остальных с помощью --serial.</translation>
+    </message>
+    <message>
+        <source>the converter %1 has no serial number, so it cannot be opened on its own.</source>
+        <translation>у преобразователя %1 нет серийного номера, поэтому его нельзя открыть отдельно.</translation>
+    </message>
+    <message>
+        <source>Unplug it, or give the serial numbers of the others with --serial.</source>
+        <translation>Отключите его или укажите серийные номера остальных с помощью --serial.</translation>
+    </message>
+    <message>
+        <source>The converter with the serial number %1 has the description %2, not %3.</source>
+        <translation>У преобразователя с серийным номером %1 описание %2, а не %3.</translation>
+    </message>
+    <message>
+        <source>Give its serial number alone, or the description it has.</source>
+        <translation>Укажите только его серийный номер или то описание, которое у него есть.</translation>
+    </message>
+    <message>
+        <source>--all: %1</source>
+        <translation>--all: %1</translation>
+    </message>
+    <message>
+        <source>the converter %1</source>
+        <translation>преобразователь %1</translation>
+    </message>
+    <message>
+        <source>this user may not open it</source>
+        <translation>этому пользователю нельзя его открыть</translation>
+    </message>
+    <message>
+        <source>it cannot be opened (%1)</source>
+        <translation>его нельзя открыть (%1)</translation>
+    </message>
+    <message>
+        <source>%1 gets nothing: %2, so whether it has the description %3 is not known.</source>
+        <translation>%1 ничего не получит: %2, поэтому неизвестно, есть ли у него описание %3.</translation>
+    </message>
+    <message>
+        <source>Install the udev rule that comes with the program (see the README), then unplug the converter and plug it in again.</source>
+        <translation>Установите правило udev, которое поставляется с программой (см. README), затем отключите преобразователь и подключите его снова.</translation>
+    </message>
+    <message>
+        <source>&apos;zagruzchik-send --list&apos; shows it.</source>
+        <translation>Его показывает «zagruzchik-send --list».</translation>
+    </message>
+    <message>
+        <source>may be opened</source>
+        <translation>можно открыть</translation>
+    </message>
+    <message>
+        <source>in use</source>
+        <translation>занят</translation>
+    </message>
+    <message>
+        <source>no permission</source>
+        <translation>нет прав</translation>
+    </message>
+    <message>
+        <source>unplugged</source>
+        <translation>отключён</translation>
+    </message>
+    <message>
+        <source>cannot be opened (libusb error %1)</source>
+        <translation>нельзя открыть (ошибка libusb %1)</translation>
+    </message>
+</context>
+<context>
     <name>Fault</name>
     <message>
         <source>Check the device and its cable, then send the file again.</source>

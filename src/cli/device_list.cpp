@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "D2XXUnit.h"
+#include "choice_texts.h"
 #include "printable_text.h"
 
 namespace {
@@ -82,17 +83,6 @@ std::string TooLongToGive(const std::string& what, const std::string& text, uint
   if (text.size() < buffer) return "";
   return "The " + what + " is " + std::to_string(text.size()) + " characters long; the driver takes at most " +
          std::to_string(buffer - 1) + ", so no converter can be opened by it.";
-}
-
-std::string AccessText(const AttachedDevice& device) {
-  switch (device.access) {
-    case DeviceAccess::Available: return "may be opened";
-    case DeviceAccess::InUse: return "in use";
-    case DeviceAccess::NoPermission: return "no permission";
-    case DeviceAccess::Unplugged: return "unplugged";
-    case DeviceAccess::Error: break;
-  }
-  return "cannot be opened (libusb error " + std::to_string(device.error) + ")";
 }
 
 std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const std::string& description) {

@@ -24,9 +24,6 @@ std::string JsonPlaceFields(const AttachedDevice& device);
 // "serial number A5XK3RJT".
 std::string TooLongToGive(const std::string& what, const std::string& text, uint32_t buffer);
 
-// The access column: "may be opened", "in use", "no permission", ...
-std::string AccessText(const AttachedDevice& device);
-
 // The listing as --list prints it, with advice for the description the program would open.
 std::string DescribeDevices(const std::vector<AttachedDevice>& devices, const std::string& description);
 
