@@ -89,6 +89,7 @@ class HashingTarget : public UploadTarget {
     target_->PrepareTrailer();
   }
   void Close() override { target_->Close(); }
+  std::vector<std::string> TakeDiagnostics() override { return target_->TakeDiagnostics(); }
 
  private:
   std::unique_ptr<UploadTarget> target_;

@@ -28,23 +28,6 @@
 
 namespace {
 
-// While alive, the driver's diagnostics go to the report of the converter that gave them
-// when verbose, else nowhere.
-class DiagnosticsRouted {
- public:
-  DiagnosticsRouted(const SendEnvironment& environment, bool verbose) : environment_(environment) {
-    if (environment_.route_diagnostics) environment_.route_diagnostics(verbose ? RouteDiagnostic : nullptr);
-  }
-  ~DiagnosticsRouted() {
-    if (environment_.route_diagnostics) environment_.route_diagnostics(nullptr);
-  }
-  DiagnosticsRouted(const DiagnosticsRouted&) = delete;
-  DiagnosticsRouted& operator=(const DiagnosticsRouted&) = delete;
-
- private:
-  const SendEnvironment& environment_;
-};
-
 // Several converters at once, each on a line of its own; the highest exit status of them.
 int SendToEach(const ParallelRun& run, std::atomic<bool>& transfer_active, JsonRecord* record) {
   ConverterBoard board(run);
@@ -189,6 +172,7 @@ RunPlan PlanOf(const SendOptions& options) {
   plan.refused.assign(plan.files.size(), false);
   plan.output = options.output;
   plan.keep_going = options.keep_going;
+  plan.verbose = options.verbose;
   plan.device.description = options.description;
   return plan;
 }
@@ -219,7 +203,6 @@ int Send(const SendEnvironment& environment, const SendOptions& options) {
 
   std::atomic<bool> transfer_active{true};
   const StopSignals stop_signals(transfer_active);
-  const DiagnosticsRouted diagnostics(environment, options.verbose);
   // With a converter missed, the converters' summary says so.
   if (devices.size() > 1 || !missed.empty()) {
     ParallelRun run;

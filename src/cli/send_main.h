@@ -21,9 +21,6 @@ struct SendEnvironment {
   // The attached FTDI converters; empty where they cannot be listed (then there is no
   // --list, and no --all).
   DeviceFinder find_devices;
-  // Sends the driver's diagnostics to the given function, or drops them for nullptr;
-  // nullptr where the driver has none to give.
-  void (*route_diagnostics)(void (*sink)(const std::string& line)) = nullptr;
   // The standard streams that were closed when the program started (and are now open on
   // nothing): what is written to one of them is lost.
   ClosedStandardStreams closed_streams;

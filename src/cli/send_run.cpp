@@ -32,9 +32,6 @@ UploadPlan UploadPlanOf(const RunPlan& plan) {
   return upload;
 }
 
-// The driver's diagnostics on a worker go to the report of its converter.
-thread_local RunReport* t_diagnostics_report = nullptr;
-
 // One converter's part of the run as zagruzchik-send tells it: each file's events go to
 // the report as they come; when the file has ended, its errors and what became of it.
 class ConverterReport : public ConverterObserver {
@@ -46,7 +43,6 @@ class ConverterReport : public ConverterObserver {
   }
 
   void FileStarting(size_t file) override {
-    t_diagnostics_report = &report_;
     file_ = file;
     observer_.emplace(report_, file);
     if (record_) record_->FileStarting();
@@ -60,7 +56,7 @@ class ConverterReport : public ConverterObserver {
     Error(Printable(ErrorText(error)), FT_OK);
     Finish(file, FileOutcome{true, kExitFileOrArguments, 0, 0, 0});
   }
-  void ConverterEnded() override { t_diagnostics_report = nullptr; }
+  void ConverterEnded() override {}
   void Started(uint32_t length) override {
     observer_->Started(length);
     if (record_) record_->Started(length);
@@ -81,6 +77,13 @@ class ConverterReport : public ConverterObserver {
 
  private:
   void ReportEnd(const TransferEnd& end) {
+    // The driver's diagnostics came before the errors they explain, as the calls did.
+    if (plan_.verbose) {
+      for (const DeviceError& error : end.device_errors) {
+        for (const std::string& line : error.diagnostics) report_.Diagnostic(line);
+      }
+      for (const std::string& line : end.diagnostics) report_.Diagnostic(line);
+    }
     for (const DeviceError& error : end.device_errors) Error(error.Text(), error.status);
     if (end.fault) Error(FaultText(*end.fault), end.fault->status);
     if (!end.file_error) return;
@@ -149,10 +152,6 @@ size_t RefuseUnusableFiles(RunPlan& plan, RunReport& report) {
     ++refused;
   }
   return refused;
-}
-
-void RouteDiagnostic(const std::string& line) {
-  if (t_diagnostics_report != nullptr) t_diagnostics_report->Diagnostic(line);
 }
 
 std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,

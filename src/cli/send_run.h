@@ -19,6 +19,7 @@ struct RunPlan {
   std::optional<std::string> output;  // --output instead of the device
   ChosenDevice device;
   bool keep_going = false;
+  bool verbose = false;  // the reports tell the driver's diagnostics
 };
 
 struct FileOutcome {
@@ -66,8 +67,6 @@ class JsonRecord;
 std::vector<RunResult> SendFiles(const RunPlan& plan, const std::vector<ChosenDevice>& devices,
                                  const std::vector<RunReport*>& reports, std::atomic<bool>& transfer_active,
                                  JsonRecord* record = nullptr);
-// The driver's diagnostics (--verbose): to the report of the converter whose worker gave them.
-void RouteDiagnostic(const std::string& line);
 
 // The line that says what became of an attempted file that was sent or stopped; empty for
 // a failure, which its errors have said.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "driver_diagnostics.h"
+
 namespace {
 
 // text cut to size - 1 bytes and terminated, as the driver takes it.
@@ -18,11 +20,13 @@ void Store(char* buffer, size_t size, const std::string& text) {
 std::string DeviceError::Text() const { return operation + D2XXUnit::DriverStatusText(status); }
 
 FT_STATUS D2XXUnit::Checked(const char* caption, FT_STATUS status) {
-  if (status != FT_OK) Report_Device_Error(caption, status);
+  Report_Device_Error(caption, status, TakeDriverDiagnostics(DeviceHandle));
   return status;
 }
 
 std::vector<DeviceError> D2XXUnit::TakeDeviceErrors() { return std::exchange(DeviceErrors, {}); }
+
+std::vector<std::string> D2XXUnit::TakeDiagnostics() { return std::exchange(Diagnostics, {}); }
 
 std::string D2XXUnit::DriverStatusText(FT_STATUS status) {
   switch (status) {
@@ -92,7 +96,10 @@ uint32_t D2XXUnit::Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count) {
   return written;
 }
 
-void D2XXUnit::Report_Device_Error(const std::string& caption, FT_STATUS status) {
-  if (!ErrorReportEnabled || status == FT_OK) return;
-  DeviceErrors.push_back({caption, status});
+void D2XXUnit::Report_Device_Error(const std::string& caption, FT_STATUS status, std::vector<std::string> diagnostics) {
+  if (!ErrorReportEnabled || status == FT_OK) {
+    for (std::string& line : diagnostics) Diagnostics.push_back(std::move(line));
+    return;
+  }
+  DeviceErrors.push_back({caption, status, std::move(diagnostics)});
 }

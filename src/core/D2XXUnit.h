@@ -10,10 +10,11 @@
 #include "ftd2xx_calls.h"
 
 // What a failed operation of the device link reports, where the window shows a box: the
-// operation's caption and the driver's status.
+// operation's caption and the driver's status, and the driver's diagnostics of the call.
 struct DeviceError {
   std::string operation;
   FT_STATUS status = FT_OK;
+  std::vector<std::string> diagnostics;
   // The box's text: "Open_USB_Device_By_Device_Description - Device Not Found...." etc.
   std::string Text() const;
   bool operator==(const DeviceError&) const = default;
@@ -52,6 +53,9 @@ class D2XXUnit {
   FT_STATUS LastWriteStatus = FT_OK;
   // What Report_Device_Error reported, in order, until TakeDeviceErrors.
   std::vector<DeviceError> DeviceErrors;
+  // The driver's diagnostics of the calls that reported no error (a write with reporting
+  // off, a close that waited for the chip in vain), in order, until TakeDiagnostics.
+  std::vector<std::string> Diagnostics;
 
   FT_STATUS Open_USB_Device_By_Device_Description(const std::string& description);
   // Opens the converter whose USB serial number is serial (cut to SerialNumberBufferSize - 1).
@@ -64,12 +68,15 @@ class D2XXUnit {
   // stream); returns the count the driver reports as written and keeps the status in
   // LastWriteStatus.
   uint32_t Write_Out_Buffer(const uint8_t* out_buffer, uint32_t count);
-  // Adds caption's error with status to DeviceErrors, while reporting is on and status is not FT_OK.
-  void Report_Device_Error(const std::string& caption, FT_STATUS status);
+  // Adds caption's error with status and the call's diagnostics to DeviceErrors, while
+  // reporting is on and status is not FT_OK; else keeps the diagnostics in Diagnostics.
+  void Report_Device_Error(const std::string& caption, FT_STATUS status, std::vector<std::string> diagnostics = {});
   void Store_Device_Description(const std::string& description);
   void Store_Device_Serial_Number(const std::string& serial);
   // The errors reported so far, which are then forgotten.
   std::vector<DeviceError> TakeDeviceErrors();
+  // The diagnostics kept so far, which are then forgotten.
+  std::vector<std::string> TakeDiagnostics();
 
  private:
   FT_STATUS Checked(const char* caption, FT_STATUS status);

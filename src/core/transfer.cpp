@@ -89,6 +89,7 @@ class Transfer {
     }
     end.fault = fault_;
     end.device_errors = std::move(device_errors_);
+    end.diagnostics = target_.TakeDiagnostics();
     return end;
   }
 

@@ -46,6 +46,9 @@ class UploadTarget {
   // Called once before the trailer is written.
   virtual void PrepareTrailer() = 0;
   virtual void Close() = 0;
+  // The driver's diagnostics that no DeviceError carries (a failed write's, a close's), in
+  // order, since the last take; after Close.
+  virtual std::vector<std::string> TakeDiagnostics() { return {}; }
 };
 
 // The device with the given USB description, through a device link of its own: opened,
@@ -65,6 +68,7 @@ class DeviceTarget : public UploadTarget {
   WriteResult Write(const uint8_t* bytes, uint32_t count) override;
   void PrepareTrailer() override;
   void Close() override;
+  std::vector<std::string> TakeDiagnostics() override { return link_.TakeDiagnostics(); }
   const D2XXUnit& Link() const { return link_; }
 
  private:
@@ -140,6 +144,9 @@ struct TransferEnd {
   std::vector<DeviceError> device_errors;
   std::optional<TransferFault> fault;
   std::optional<TransferFileError> file_error;  // with result FileFailed
+  // The driver's diagnostics of the transfer's other calls (a failed write, a chip that
+  // never said empty when closed), in order: they explain the fault or the file error.
+  std::vector<std::string> diagnostics;
 };
 
 // What a transfer tells while it runs, on the thread that runs it: the window, the

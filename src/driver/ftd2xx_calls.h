@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define FT_API __stdcall
@@ -57,3 +59,10 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
 FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE handle, uint32_t* given_back, uint32_t* unsent_before);
 
 }  // extern "C"
+
+// The Linux driver's other call of its own: the diagnostic lines of its calls since the last
+// take, such as "FT_OpenEx: libftdi: unable to claim usb device ... (-6)" (the reason libftdi
+// or libusb gave). It keeps them per open handle, and per calling thread for the calls that
+// have no open handle (FT_OpenEx, FT_Close): this takes the calling thread's and, when
+// handle is open, the handle's, in that order, and forgets them.
+std::vector<std::string> FTL_TakeDiagnostics(FT_HANDLE handle);

@@ -289,7 +289,12 @@ void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::s
   } else {
     status_area_.TransferEnded(end.result, file);
   }
-  // The device link's boxes first, in the order its operations failed.
+  // The driver's diagnostics as its calls gave them, then the device link's boxes, in the
+  // order its operations failed.
+  for (const DeviceError& device_error : end.device_errors) {
+    for (const std::string& line : device_error.diagnostics) view_.PrintDriverDiagnostic(line);
+  }
+  for (const std::string& line : end.diagnostics) view_.PrintDriverDiagnostic(line);
   for (const DeviceError& device_error : end.device_errors) {
     QueueBox([this, device_error] { view_.ShowDeviceErrorBox(device_error.Text(), device_error.status); });
   }

@@ -37,6 +37,9 @@ class FormView {
   // they are plugged in and whether they can be opened; the index of the one chosen, or
   // nothing for Cancel. Only those ConverterChoosable may be chosen.
   virtual std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) = 0;
+  // A line of the driver's diagnostics: the reason for a failed call that the driver gave;
+  // never on screen (the Linux window prints it on standard error).
+  virtual void PrintDriverDiagnostic(const std::string& line) = 0;
   // The device link's box: title "Error", error icon, one OK button; modal.
   virtual void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) = 0;
   // The box for an error that escaped a handler: the error's text and a full stop, the

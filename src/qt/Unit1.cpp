@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -17,6 +19,7 @@
 #include "converter_chooser.h"
 #include "form_scaling.h"
 #include "message_boxes.h"
+#include "printable_text.h"
 #include "status_area_fit.h"
 
 #include "chip.xpm"
@@ -199,6 +202,10 @@ bool TForm1::AskYesNo(const std::string& text) {
 std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>& converters) {
   if (ending_) return std::nullopt;
   return ChooseConverterModally(this, converters);
+}
+
+void TForm1::PrintDriverDiagnostic(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Printable(line).c_str());
 }
 
 void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {

@@ -51,6 +51,7 @@ class TForm1 : private FormView {
   std::vector<std::filesystem::path> AskForFiles() override;
   bool AskYesNo(const std::string& text) override;
   std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override;
+  void PrintDriverDiagnostic(const std::string&) override {}  // the vendor's driver gives none
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;

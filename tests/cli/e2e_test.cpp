@@ -499,6 +499,9 @@ TEST_F(EndToEnd, VerboseShowsTheDriversDiagnostics) {
   Program verbose(dir, {"-v", file.string()}, {"EMULATED_FTDI_FAULT=busy"});
   EXPECT_EQ(verbose.Wait(), 2);
   EXPECT_TRUE(Contains(verbose.err(), "zagruzchik-send: " + diagnostic)) << verbose.err();
+  // Before the error it explains.
+  EXPECT_LT(verbose.err().find(diagnostic), verbose.err().find("Open_USB_Device_By_Device_Description"))
+      << verbose.err();
   Program each(dir, {"--verbose", "--all", file.string()},
                {"EMULATED_FTDI_DEVICES=EMU00001,EMU00002", "EMULATED_FTDI_FAULT_EMU00002=busy"});
   EXPECT_EQ(each.Wait(), 2);

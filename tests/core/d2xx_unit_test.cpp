@@ -135,8 +135,8 @@ TEST_F(DeviceLinkTest, TheErrorCarriesTheDriversStatusUntilTaken) {
   fake::status["FT_ResetDevice"] = FT_INVALID_HANDLE;
   link.Reset_Device();
   EXPECT_EQ(link.TakeDeviceErrors(),
-            (std::vector<DeviceError>{{"Open_USB_Device_By_Device_Description", FT_DEVICE_NOT_OPENED},
-                                      {"FT_ResetDevice", FT_INVALID_HANDLE}}));
+            (std::vector<DeviceError>{{"Open_USB_Device_By_Device_Description", FT_DEVICE_NOT_OPENED, {}},
+                                      {"FT_ResetDevice", FT_INVALID_HANDLE, {}}}));
   EXPECT_TRUE(link.DeviceErrors.empty());
 }
 

@@ -11,12 +11,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "D2XXUnit.h"
 #include "expected_stream.h"
 #include "file_contents.h"
 #include "ftd2xx_calls.h"
-#include "ftd2xx_libftdi.h"
 #include "temp_dir.h"
 #include "transfer.h"
 #include "write_queue.h"
@@ -46,6 +47,7 @@ class DriverTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("LD_LIBRARY_PATH"), nullptr) << "needs the emulated chip on LD_LIBRARY_PATH";
     Emulate("");
+    FTL_TakeDiagnostics(nullptr);
   }
   void TearDown() override {
     if (handle_ != nullptr) FT_Close(handle_);
@@ -199,18 +201,32 @@ TEST_F(DriverTest, SeveralConvertersOpenedBySerialNumberOrDescription) {
   unsetenv("EMULATED_FTDI_FAULT_EMU00001");
 }
 
-std::vector<std::string> g_diagnostics;
-void KeepDiagnostic(const std::string& line) { g_diagnostics.push_back(line); }
-
-TEST_F(DriverTest, DiagnosticsGoWhereTheProgramSendsThem) {
+// A failed open's reason is the calling thread's until taken; another thread has its own.
+TEST_F(DriverTest, KeepsTheDiagnosticsOfAnOpenForItsThreadUntilTaken) {
   Emulate("busy");
-  SetDriverDiagnosticsSink(KeepDiagnostic);
   EXPECT_EQ(Open(), FT_DEVICE_NOT_OPENED);
-  ASSERT_EQ(g_diagnostics.size(), 1u);
-  EXPECT_EQ(g_diagnostics[0].rfind("FT_OpenEx: libftdi: unable to claim usb device", 0), 0u) << g_diagnostics[0];
-  SetDriverDiagnosticsSink(nullptr);
-  EXPECT_EQ(Open(), FT_DEVICE_NOT_OPENED);
-  EXPECT_EQ(g_diagnostics.size(), 1u);
+  std::vector<std::string> elsewhere = {"not taken"};
+  std::thread([&elsewhere] { elsewhere = FTL_TakeDiagnostics(nullptr); }).join();
+  EXPECT_TRUE(elsewhere.empty());
+  const std::vector<std::string> lines = FTL_TakeDiagnostics(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("FT_OpenEx: libftdi: unable to claim usb device", 0), 0u) << lines[0];
+  EXPECT_TRUE(FTL_TakeDiagnostics(nullptr).empty());
+}
+
+// The device link's error of a failed open carries the driver's reason for it.
+TEST_F(DriverTest, TheLinksErrorCarriesTheDriversDiagnostics) {
+  Emulate("busy");
+  D2XXUnit link;
+  EXPECT_EQ(link.Open_USB_Device_By_Device_Description(kDescription), FT_DEVICE_NOT_OPENED);
+  const std::vector<DeviceError> errors = link.TakeDeviceErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].operation, "Open_USB_Device_By_Device_Description");
+  ASSERT_EQ(errors[0].diagnostics.size(), 1u);
+  EXPECT_EQ(errors[0].diagnostics[0].rfind("FT_OpenEx: libftdi: unable to claim usb device", 0), 0u)
+      << errors[0].diagnostics[0];
+  EXPECT_TRUE(FTL_TakeDiagnostics(nullptr).empty());
+  EXPECT_TRUE(link.TakeDiagnostics().empty());
 }
 
 TEST_F(DriverTest, BaudRates) {
@@ -391,8 +407,6 @@ TEST_F(DriverTest, AQueuedTransferThatFailsIsReportedAtTheNextCallWithExactCount
 TEST_F(DriverTest, ClosesAChipThatNeverEmptiesAfterItsBufferTimeWithADiagnostic) {
   Emulate("held");
   setenv("EMULATED_FTDI_PACED", "1", 1);
-  g_diagnostics.clear();
-  SetDriverDiagnosticsSink(KeepDiagnostic);
   ASSERT_EQ(Open(), FT_OK);
   ASSERT_EQ(FT_SetBaudRate(handle_, 921600), FT_OK);
   const auto data = expected::Pattern(2000);
@@ -400,17 +414,17 @@ TEST_F(DriverTest, ClosesAChipThatNeverEmptiesAfterItsBufferTimeWithADiagnostic)
   ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 2000, &written), FT_OK);
   EXPECT_EQ(FT_Close(handle_), FT_OK);
   handle_ = nullptr;
-  SetDriverDiagnosticsSink(nullptr);
+  const std::vector<std::string> diagnostics = FTL_TakeDiagnostics(nullptr);
   EXPECT_EQ(Received(), data);
   EXPECT_NE(ReadText(dir_.path() / "log").find("close with "), std::string::npos) << ReadText(dir_.path() / "log");
-  ASSERT_FALSE(g_diagnostics.empty());
-  EXPECT_EQ(g_diagnostics.back().rfind("FT_Close: the chip's transmitter did not say empty within", 0), 0u)
-      << g_diagnostics.back();
+  ASSERT_FALSE(diagnostics.empty());
+  EXPECT_EQ(diagnostics.back().rfind("FT_Close: the chip's transmitter did not say empty within", 0), 0u)
+      << diagnostics.back();
 }
 
 // A whole transfer through the queue: Stop ends the data after the block being written,
 // which still goes out whole, and a fault that the next block's write finds is told with
-// what exactly reached the device.
+// what exactly reached the device, and with the driver's diagnostics.
 class StopAtProgress : public TransferObserver {
  public:
   StopAtProgress(std::atomic<bool>& active, uint32_t at) : active_(active), at_(at) {}
@@ -453,6 +467,9 @@ TEST_F(DriverTest, StopAfterTheCurrentBlockAndExactCountsOfAWholeTransfer) {
   EXPECT_EQ(observer.end_.fault->kind, FaultKind::WriteFailed);
   EXPECT_EQ(observer.end_.fault->sent, expected::kBlock - 100);
   EXPECT_EQ(observer.end_.fault->length, length);
+  // The end carries the driver's reason for the failed write.
+  ASSERT_FALSE(observer.end_.diagnostics.empty());
+  EXPECT_EQ(observer.end_.diagnostics[0].rfind("FT_Write: libusb: ", 0), 0u) << observer.end_.diagnostics[0];
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ class FakeView : public FormView {
     Box("chooser:" + serials);
     return choose ? choose(converters) : std::nullopt;
   }
+  void PrintDriverDiagnostic(const std::string& line) override { log.push_back("diagnostic: " + line); }
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
   void ShowWarning(const std::string& text) override { Box("warning: " + text); }

@@ -24,7 +24,7 @@ struct Converter : ConverterObserver {
     Target(Converter& converter, size_t file) : converter(converter), file(file) {}
     bool Open(std::vector<DeviceError>& reported) override {
       if (!converter.unopenable.count(file)) return true;
-      reported.push_back({"Open_USB_Device_By_Serial_Number", FT_DEVICE_NOT_OPENED});
+      reported.push_back({"Open_USB_Device_By_Serial_Number", FT_DEVICE_NOT_OPENED, {}});
       return false;
     }
     WriteResult Write(const uint8_t* bytes, uint32_t count) override {

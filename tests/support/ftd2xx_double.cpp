@@ -110,3 +110,5 @@ FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE, uint32_t* given_back, uint32_t* unse
 }
 
 }  // extern "C"
+
+std::vector<std::string> FTL_TakeDiagnostics(FT_HANDLE) { return {}; }

@@ -1,15 +1,11 @@
 // The six driver calls over libftdi1. A handle is the address of a Device below; only
 // handles that FT_OpenEx returned and FT_Close has not yet closed are accepted. Each handle
-// is driven by one thread at a time; the set of open devices and the diagnostics' sink are
-// shared by all of them.
-#include "ftd2xx_libftdi.h"
-
+// is driven by one thread at a time, and keeps its calls' diagnostics; the set of open
+// devices is shared by all of them.
 #include <ftdi.h>
 #include <libusb.h>
 
-#include <cerrno>  // program_invocation_short_name
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,6 +13,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ftd2xx_calls.h"
 #include "write_queue.h"
@@ -26,7 +24,11 @@ namespace {
 struct Device {
   ftdi_context* ftdi;
   std::unique_ptr<WriteQueue> queue;
+  std::vector<std::string> diagnostics;
 };
+
+// The diagnostics of the calls on this thread that have no open handle.
+thread_local std::vector<std::string> t_diagnostics;
 
 std::mutex& Lock() {
   static std::mutex lock;
@@ -45,23 +47,12 @@ Device* Find(FT_HANDLE handle) {
   return it == devices.end() ? nullptr : *it;
 }
 
-void PrintDiagnostic(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+void Diagnose(std::vector<std::string>& lines, const char* call, ftdi_context* ftdi, int result) {
+  lines.push_back(std::string(call) + ": libftdi: " + ftdi_get_error_string(ftdi) + " (" + std::to_string(result) + ")");
 }
 
-DriverDiagnosticsSink g_diagnostics = PrintDiagnostic;
-
-void Say(const std::string& line) {
-  const std::lock_guard<std::mutex> hold(Lock());
-  if (g_diagnostics != nullptr) g_diagnostics(line);
-}
-
-void Diagnose(const char* call, ftdi_context* ftdi, int result) {
-  Say(std::string(call) + ": libftdi: " + ftdi_get_error_string(ftdi) + " (" + std::to_string(result) + ")");
-}
-
-void DiagnoseUsb(const char* call, int result) {
-  Say(std::string(call) + ": libusb: " + libusb_error_name(result) + " (" + std::to_string(result) + ")");
+void DiagnoseUsb(std::vector<std::string>& lines, const char* call, int result) {
+  lines.push_back(std::string(call) + ": libusb: " + libusb_error_name(result) + " (" + std::to_string(result) + ")");
 }
 
 // The bytes the chip holds on their way to the line.
@@ -78,8 +69,8 @@ int TransmitBuffer(const ftdi_context* ftdi) {
 // Lets every queued byte reach the chip, then waits until the chip's transmitter is empty
 // (the modem status's TEMT bit), for at most the time its buffer takes at the line rate
 // and the round trips of the polls; a chip that never says empty is then closed or reset
-// as it is, with a diagnostic. call names the driver call for the diagnostics.
-void Drain(Device* device, const char* call) {
+// as it is, with a diagnostic in lines. call names the driver call for the diagnostics.
+void Drain(Device* device, const char* call, std::vector<std::string>& lines) {
   ftdi_context* ftdi = device->ftdi;
   const WriteQueue::Outcome settled = device->queue->Settle(static_cast<unsigned int>(ftdi->usb_write_timeout));
   if (settled.error != LIBUSB_SUCCESS || !device->queue->Written()) return;
@@ -92,12 +83,12 @@ void Drain(Device* device, const char* call) {
     unsigned short status = 0;
     const int polled = ftdi_poll_modem_status(ftdi, &status);
     if (polled < 0) {
-      Diagnose(call, ftdi, polled);
+      Diagnose(lines, call, ftdi, polled);
       return;
     }
     if ((status & kTransmitterEmpty) != 0) return;
     if (std::chrono::steady_clock::now() >= deadline) {
-      Say(std::string(call) + ": the chip's transmitter did not say empty within " +
+      lines.push_back(std::string(call) + ": the chip's transmitter did not say empty within " +
           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(buffer_time).count() + 20) +
           " ms; closed as it was");
       return;
@@ -112,7 +103,7 @@ FT_STATUS OpenMatching(ftdi_context* ftdi, const char* text, bool by_serial) {
   ftdi_device_list* list = nullptr;
   const int found = ftdi_usb_find_all(ftdi, &list, 0, 0);
   if (found < 0) {
-    Diagnose("FT_OpenEx", ftdi, found);
+    Diagnose(t_diagnostics, "FT_OpenEx", ftdi, found);
     return found == -3 ? FT_INSUFFICIENT_RESOURCES : FT_DEVICE_NOT_FOUND;
   }
   FT_STATUS status = FT_DEVICE_NOT_FOUND;
@@ -125,14 +116,14 @@ FT_STATUS OpenMatching(ftdi_context* ftdi, const char* text, bool by_serial) {
     if (read < 0) {
       // Usually a device this user may not open: if nothing else matches, it is the
       // likeliest candidate, and "not opened" tells more than "not found".
-      Diagnose("FT_OpenEx", ftdi, read);
+      Diagnose(t_diagnostics, "FT_OpenEx", ftdi, read);
       status = FT_DEVICE_NOT_OPENED;
       continue;
     }
     if (std::strcmp(by_serial ? serial : product, text) != 0) continue;
     const int opened = ftdi_usb_open_dev(ftdi, entry->dev);
     if (opened < 0) {
-      Diagnose("FT_OpenEx", ftdi, opened);
+      Diagnose(t_diagnostics, "FT_OpenEx", ftdi, opened);
       status = FT_DEVICE_NOT_OPENED;
     } else {
       status = FT_OK;
@@ -145,9 +136,13 @@ FT_STATUS OpenMatching(ftdi_context* ftdi, const char* text, bool by_serial) {
 
 }  // namespace
 
-void SetDriverDiagnosticsSink(DriverDiagnosticsSink sink) {
-  const std::lock_guard<std::mutex> hold(Lock());
-  g_diagnostics = sink;
+std::vector<std::string> FTL_TakeDiagnostics(FT_HANDLE handle) {
+  std::vector<std::string> lines = std::exchange(t_diagnostics, {});
+  if (Device* device = Find(handle)) {
+    for (std::string& line : device->diagnostics) lines.push_back(std::move(line));
+    device->diagnostics.clear();
+  }
+  return lines;
 }
 
 extern "C" {
@@ -157,7 +152,7 @@ FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   if ((!by_serial && flags != FT_OPEN_BY_DESCRIPTION) || arg == nullptr || handle == nullptr) {
     return FT_INVALID_PARAMETER;
   }
-  Device* device = new (std::nothrow) Device{nullptr, nullptr};
+  Device* device = new (std::nothrow) Device{};
   if (device == nullptr) return FT_INSUFFICIENT_RESOURCES;
   device->ftdi = ftdi_new();
   if (device->ftdi == nullptr) {
@@ -196,10 +191,12 @@ FT_STATUS FT_API FT_Close(FT_HANDLE handle) {
     const std::lock_guard<std::mutex> hold(Lock());
     OpenDevices().erase(device);
   }
-  Drain(device, "FT_Close");
+  // The handle is gone with this call: its diagnostics are the thread's from now on.
+  for (std::string& line : device->diagnostics) t_diagnostics.push_back(std::move(line));
+  Drain(device, "FT_Close", t_diagnostics);
   device->queue.reset();
   const int closed = ftdi_usb_close(device->ftdi);
-  if (closed < 0) Diagnose("FT_Close", device->ftdi, closed);
+  if (closed < 0) Diagnose(t_diagnostics, "FT_Close", device->ftdi, closed);
   ftdi_free(device->ftdi);
   delete device;
   return closed < 0 ? FT_IO_ERROR : FT_OK;
@@ -209,10 +206,10 @@ FT_STATUS FT_API FT_ResetDevice(FT_HANDLE handle) {
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
   // A reset purges the chip's buffers: the bytes of a stream leave first.
-  Drain(device, "FT_ResetDevice");
+  Drain(device, "FT_ResetDevice", device->diagnostics);
   const int result = ftdi_usb_reset(device->ftdi);
   if (result < 0) {
-    Diagnose("FT_ResetDevice", device->ftdi, result);
+    Diagnose(device->diagnostics, "FT_ResetDevice", device->ftdi, result);
     return FT_IO_ERROR;
   }
   return FT_OK;
@@ -224,7 +221,7 @@ FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_rate) {
   if (baud_rate == 0 || baud_rate > 0x7FFFFFFF) return FT_INVALID_BAUD_RATE;
   const int result = ftdi_set_baudrate(device->ftdi, static_cast<int>(baud_rate));
   if (result < 0) {
-    Diagnose("FT_SetBaudRate", device->ftdi, result);
+    Diagnose(device->diagnostics, "FT_SetBaudRate", device->ftdi, result);
     // -1: the chip cannot make the rate; -2: the request did not reach it.
     return result == -1 ? FT_INVALID_BAUD_RATE : FT_IO_ERROR;
   }
@@ -252,7 +249,7 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
       static_cast<const uint8_t*>(buffer), bytes_to_write, static_cast<unsigned int>(device->ftdi->usb_write_timeout));
   *bytes_written = outcome.queued;
   if (outcome.error != LIBUSB_SUCCESS) {
-    DiagnoseUsb("FT_Write", outcome.error);
+    DiagnoseUsb(device->diagnostics, "FT_Write", outcome.error);
     return FT_IO_ERROR;
   }
   return FT_OK;
@@ -266,7 +263,7 @@ FT_STATUS FT_API FTL_WaitWritten(FT_HANDLE handle, uint32_t* given_back, uint32_
   *given_back = outcome.queued;
   *unsent_before = device->queue->Unsent();
   if (outcome.error != LIBUSB_SUCCESS) {
-    DiagnoseUsb("FT_Write", outcome.error);
+    DiagnoseUsb(device->diagnostics, "FT_Write", outcome.error);
     return FT_IO_ERROR;
   }
   return FT_OK;

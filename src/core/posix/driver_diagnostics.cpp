@@ -1,0 +1,3 @@
+#include "driver_diagnostics.h"
+
+std::vector<std::string> TakeDriverDiagnostics(FT_HANDLE handle) { return FTL_TakeDiagnostics(handle); }
