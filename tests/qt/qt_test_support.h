@@ -40,15 +40,19 @@ class BoxWatcher {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible() || box->property("seen").toBool()) continue;
-        box->setProperty("seen", true);
-        SeenBox seen{box->windowTitle(), box->text(),          box->icon(),         {}, false,
-                     false,               box->windowModality(), box->textFormat()};
-        for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(box->standardButton(button));
+        if (box == nullptr || !box->isVisible()) continue;
         QAbstractButton* ok = box->button(QMessageBox::Ok);
-        seen.ok_is_default = ok != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == ok;
-        seen.ok_is_escape = ok != nullptr && box->escapeButton() == ok;
-        boxes.push_back(seen);
+        if (!box->property("seen").toBool()) {
+          box->setProperty("seen", true);
+          SeenBox seen{box->windowTitle(), box->text(),          box->icon(),         {}, false,
+                       false,               box->windowModality(), box->textFormat()};
+          for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(box->standardButton(button));
+          seen.ok_is_default = ok != nullptr && static_cast<QAbstractButton*>(box->defaultButton()) == ok;
+          seen.ok_is_escape = ok != nullptr && box->escapeButton() == ok;
+          boxes.push_back(seen);
+        }
+        // Again on every tick while the box stays: a click that came before the box's own event
+        // loop took it is lost (seen with Qt 6.8), and the box would then wait for ever.
         if (ok != nullptr) ok->click();
       }
     });
