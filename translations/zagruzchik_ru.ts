@@ -74,6 +74,10 @@
         <source>same serial number as another: they cannot be told apart</source>
         <translation>серийный номер как у другого: их не различить</translation>
     </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
 </context>
 <context>
     <name>Converters</name>
@@ -445,6 +449,33 @@
     <message>
         <source>%1 B</source>
         <translation>%1 Б</translation>
+    </message>
+</context>
+<context>
+    <name>Run</name>
+    <message>
+        <source>Upload to several converters</source>
+        <translation>Передача на несколько преобразователей</translation>
+    </message>
+    <message>
+        <source>Converter</source>
+        <translation>Преобразователь</translation>
+    </message>
+    <message>
+        <source>Plugged in</source>
+        <translation>Где подключён</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Ход передачи</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Итог</translation>
     </message>
 </context>
 <context>
