@@ -1208,6 +1208,9 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
   // Up to the write that failed, without closing zero bytes: the device has gone.
   const Bytes vanished = Head(expected::Stream("a       ", a), expected::kHeader + kBlock);
   const std::string all_sent = "2 of 2 sent, 64.0 KiB in ";
+  // The rows and the status area as every converter is in its first data block.
+  std::vector<RunRowText> during;
+  std::string during_status;
   struct Case {
     const char* what;
     std::function<void()> in_data;  // once every converter is in its first data block
@@ -1227,7 +1230,13 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
        {all_sent, "0 of 2 sent; a.mp3 failed: " + several::OneLine(fault), all_sent},
        "3 converters: every file sent to 2 of them; failed: B7Q2LMNP",
        {"summary box: Sending failed on 1 of 3 converters:\n\nB7Q2LMNP, bus 1, address 3: a.mp3 failed:\n" + fault}},
-      {"Stop", [&] { form.Stop(); }, false, {stopped, stopped, stopped},
+      {"Stop",
+       [&] {
+         during = view.rows;
+         during_status = view.status.back();
+         form.Stop();
+       },
+       false, {stopped, stopped, stopped},
        {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
        "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {}},
       {"the surface click", [&] { form.SurfaceClick(); }, false, {stopped, stopped, stopped},
@@ -1269,6 +1278,87 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
     EXPECT_EQ(view.log, c.log);
     EXPECT_EQ(view.maximum, 3 * (a.size() + b.size()));  // the main bar: all of them together
     EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  }
+  // While they send: which file of how many and its figures; the main window's status area
+  // counts the bytes of them all.
+  ASSERT_EQ(during.size(), 3u);
+  for (const RunRowText& row : during) {
+    EXPECT_EQ(row.file, "1 of 2: a.mp3");
+    EXPECT_EQ(row.figures.rfind("0%  0.0 of 64.0 KiB", 0), 0u) << row.figures;
+    EXPECT_EQ(row.result, "");
+  }
+  EXPECT_EQ(during_status.rfind("Sending to 3 converters\n  0%  0.0 of 192.0 KiB", 0), 0u) << during_status;
+}
+
+// The choice of several holds while they stay attached, and those chosen last are chosen
+// when the chooser opens again; one unplugged while the chooser is open keeps anything from
+// being sent; one chosen of several is a run as to one converter, without the run's window.
+TEST_F(FormBehaviourTest, TheChoiceOfSeveralHoldsWhileTheyStayAttached) {
+  std::vector<AttachedDevice> attached = several::Attached();
+  form.SetConverterFinder([&attached](bool) { return attached; });
+  form.PresenceChanged(Presence::Attached, attached);
+  const Bytes data = Choose(10);
+  const Bytes stream = expected::Stream("track01 ", data);
+  const auto sent_to = [] {
+    std::vector<std::string> serials;
+    for (const auto& [opened, bytes] : fake::written_to) serials.push_back(opened);
+    return serials;
+  };
+  const auto choose = [this](std::vector<size_t> indices, std::function<void()> meanwhile = nullptr) {
+    view.choose_several = [indices, meanwhile](const std::vector<AttachedDevice>&) {
+      if (meanwhile) meanwhile();
+      return std::optional(indices);
+    };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> log;
+    std::vector<size_t> preselected;  // as the chooser opened
+    std::vector<std::string> sent_to;
+    int rows_shown;                   // since the start
+    std::string status;               // the start of the status area's last text
+  };
+  const std::string attached_line = "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached";
+  const Step steps[] = {
+      {"unplugged while the chooser is open",
+       [&] { choose({0, 1, 2}, [&] { attached.erase(attached.begin() + 2); }); },
+       {"chooser: A5XK3RJT B7Q2LMNP FTB00X7Q"}, {}, {}, 0, "Nothing was sent: the converter B7Q2LMNP was unplugged"},
+      {"plugged in again: the last ones chosen are chosen",
+       [&] {
+         attached = several::Attached();
+         choose({0, 2});
+       },
+       {"chooser: A5XK3RJT B7Q2LMNP FTB00X7Q"}, {0, 1, 2}, {"A5XK3RJT", "FTB00X7Q"}, 1, "2 converters: 1 of 1 files"},
+      {"the choice held", [&] { view.choose_several = nullptr; }, {}, {}, {"A5XK3RJT", "FTB00X7Q"}, 2,
+       "2 converters: 1 of 1 files"},
+      {"one of them unplugged: asked again; one chosen",
+       [&] {
+         attached.pop_back();
+         form.PresenceChanged(Presence::Attached, attached);
+         form.NameEdited();
+         EXPECT_EQ(view.status.back(), attached_line);
+         choose({1});
+       },
+       {"chooser: A5XK3RJT B7Q2LMNP"}, {0}, {"B7Q2LMNP"}, 2, "Sent «track01 »: 10 bytes in "},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ftd2xx_double::Reset();
+    view.log.clear();
+    view.chooser_preselected.clear();
+    step.before();
+    Transmit();
+    EXPECT_EQ(view.log, step.log);
+    EXPECT_EQ(view.chooser_preselected, step.preselected);
+    EXPECT_EQ(sent_to(), step.sent_to);
+    for (const std::string& serial : step.sent_to) EXPECT_EQ(fake::written_to[serial], stream) << serial;
+    EXPECT_EQ(view.rows_shown, step.rows_shown);
+    EXPECT_EQ(view.status.back().rfind(step.status, 0), 0u) << view.status.back();
+    if (step.sent_to.size() == 2) {
+      form.NameEdited();
+      EXPECT_EQ(view.status.back(), attached_line + " to A5XK3RJT, FTB00X7Q");
+    }
   }
 }
 
