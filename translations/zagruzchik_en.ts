@@ -490,8 +490,8 @@
         <translation>Progress</translation>
     </message>
     <message>
-        <source>Result</source>
-        <translation>Result</translation>
+        <source>State</source>
+        <translation>State</translation>
     </message>
 </context>
 <context>

@@ -490,8 +490,8 @@
         <translation>Ход передачи</translation>
     </message>
     <message>
-        <source>Result</source>
-        <translation>Итог</translation>
+        <source>State</source>
+        <translation>Состояние</translation>
     </message>
 </context>
 <context>

@@ -29,7 +29,8 @@ constexpr int kGap = 8;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The progress column: a bar with the figures (the cell's text) on it.
+// The progress column: a bar alone; the cell's text (the figures) shows in the state's
+// column and its tool tip.
 class ProgressDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -47,7 +48,7 @@ class ProgressDelegate : public QStyledItemDelegate {
     const uint32_t position = std::min(index.data(kPositionRole).toUInt(), maximum);
     QStyleOptionProgressBar bar;
     bar.initFrom(widget);
-    bar.state = option.state & QStyle::State_Enabled;
+    bar.state = (option.state & QStyle::State_Enabled) | QStyle::State_Horizontal;
     bar.rect = option.rect.adjusted(2, 2, -2, -2);
     bar.direction = option.direction;
     bar.fontMetrics = option.fontMetrics;
@@ -55,15 +56,12 @@ class ProgressDelegate : public QStyledItemDelegate {
     bar.minimum = 0;
     bar.maximum = 1000;
     bar.progress = maximum == 0 ? 0 : static_cast<int>(uint64_t{position} * 1000 / maximum);
-    bar.text = index.data(Qt::DisplayRole).toString();
-    bar.textVisible = true;
-    bar.textAlignment = Qt::AlignCenter;
+    bar.textVisible = false;
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
   }
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QSize text = QStyledItemDelegate::sizeHint(option, index);
-    return {std::max(text.width() + 16, 12 * option.fontMetrics.averageCharWidth()), text.height() + 4};
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {12 * option.fontMetrics.averageCharWidth(), option.fontMetrics.height() + 6};
   }
 };
 
@@ -91,7 +89,7 @@ RunWindow::RunWindow(QWidget* main_window) : QWidget(main_window, Qt::Window), m
   Rows->setObjectName("RunRows");
   Rows->setColumnCount(ColumnCount);
   Rows->setHeaderLabels({Text(RunConverterHeading()), Text(RunPlaceHeading()), Text(RunFileHeading()),
-                         Text(RunProgressHeading()), Text(RunResultHeading())});
+                         Text(RunProgressHeading()), Text(RunStateHeading())});
   Rows->setRootIsDecorated(false);
   Rows->setItemsExpandable(false);
   Rows->setAllColumnsShowFocus(true);
@@ -119,10 +117,13 @@ void FillRow(QTreeWidgetItem* item, const RunRowText& text) {
   item->setText(RunWindow::File, Text(text.file));
   item->setToolTip(RunWindow::File, Text(text.file));
   item->setText(RunWindow::Progress, Text(text.figures));
-  item->setText(RunWindow::Result, Text(text.result));
-  item->setToolTip(RunWindow::Result, Text(text.result));
+  item->setToolTip(RunWindow::Progress, Text(text.figures));
+  // The figures while the converter sends, then its result.
+  const QString state = Text(text.result.empty() ? text.figures : text.result);
+  item->setText(RunWindow::State, state);
+  item->setToolTip(RunWindow::State, state);
   const QStyle* style = item->treeWidget()->style();
-  item->setIcon(RunWindow::Result, text.failed ? style->standardIcon(QStyle::SP_MessageBoxCritical) : QIcon());
+  item->setIcon(RunWindow::State, text.failed ? style->standardIcon(QStyle::SP_MessageBoxCritical) : QIcon());
 }
 
 }  // namespace
@@ -159,11 +160,12 @@ void RunWindow::SetRowProgress(size_t row, uint32_t position, uint32_t maximum) 
 void RunWindow::PlaceBesideMainWindow() {
   const QFontMetrics metrics = Rows->fontMetrics();
   const int character = metrics.averageCharWidth();
-  // The file's column for a name of some length, the bar's for its figures, the result's
-  // for a short line; longer ones are shortened in the middle, and the window widens.
-  Rows->setColumnWidth(File, 20 * character);
-  Rows->setColumnWidth(Progress, 16 * character);
-  int width = 2 * Rows->frameWidth() + 32 * character;
+  // The file's column for a name of some length, the state's for the figures and a result
+  // such as "Sent «track01 »: 4,194,304 bytes in 45.5 s"; longer ones are shortened in the
+  // middle, and the window widens.
+  Rows->setColumnWidth(File, 22 * character);
+  Rows->setColumnWidth(Progress, std::max(12 * character, Rows->header()->sectionSizeHint(Progress)));
+  int width = 2 * Rows->frameWidth() + 58 * character;
   for (const int column : {Converter, Place, File, Progress}) width += Rows->columnWidth(column);
   const int row_height = std::max(Rows->sizeHintForRow(0), metrics.height() + 6);
   const int rows = std::clamp(Rows->topLevelItemCount(), 1, kRowsInView);

@@ -1,6 +1,6 @@
 // The run's own window beside the main window: a row per converter of a run to several,
 // with its serial number, where it is plugged in, which file of how many, a progress bar
-// with the figures on it, and at the end its result. Owned by the main window (it closes
+// and the figures, and at the end its result. Owned by the main window (it closes
 // with it), never modal; it stays after the run until the user closes it or the next run
 // to several fills it anew.
 #pragma once
@@ -27,7 +27,9 @@ class RunWindow : public QWidget {
   Q_OBJECT
 
  public:
-  enum Column { Converter, Place, File, Progress, Result, ColumnCount };
+  // Progress: the bar, its text the figures; State: the figures while it sends, then the
+  // result.
+  enum Column { Converter, Place, File, Progress, State, ColumnCount };
 
   explicit RunWindow(QWidget* main_window);
 

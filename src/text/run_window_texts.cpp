@@ -7,6 +7,6 @@ std::string RunConverterHeading() { return Tr("Run", "Converter"); }
 std::string RunPlaceHeading() { return Tr("Run", "Plugged in"); }
 std::string RunFileHeading() { return Tr("Run", "File"); }
 std::string RunProgressHeading() { return Tr("Run", "Progress"); }
-std::string RunResultHeading() { return Tr("Run", "Result"); }
+std::string RunStateHeading() { return Tr("Run", "State"); }
 
 std::string ConverterChooserAll() { return Tr("Chooser", "All"); }

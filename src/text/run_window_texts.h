@@ -10,7 +10,8 @@ std::string RunConverterHeading();
 std::string RunPlaceHeading();
 std::string RunFileHeading();
 std::string RunProgressHeading();
-std::string RunResultHeading();
+// What it is doing (the figures), then what became of it.
+std::string RunStateHeading();
 
 // The chooser's button that chooses every converter that may be chosen.
 std::string ConverterChooserAll();

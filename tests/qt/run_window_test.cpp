@@ -60,13 +60,13 @@ class RunWindowTest : public QObject {
     QTreeWidgetItem* running = rows->topLevelItem(2);
     QCOMPARE(running->text(RunWindow::File), QString("2 of 3: track02.mp3"));
     QCOMPARE(running->text(RunWindow::Progress), QString("1.0 of 4.0 MiB"));
-    QCOMPARE(running->text(RunWindow::Result), QString());
-    QVERIFY(running->icon(RunWindow::Result).isNull());
+    QCOMPARE(running->text(RunWindow::State), QString("1.0 of 4.0 MiB"));
+    QVERIFY(running->icon(RunWindow::State).isNull());
     QCOMPARE(running->data(RunWindow::Progress, Qt::UserRole).toUInt(), 1000u);
     QCOMPARE(running->data(RunWindow::Progress, Qt::UserRole + 1).toUInt(), 4000u);
     QTreeWidgetItem* failed = rows->topLevelItem(0);
-    QCOMPARE(failed->text(RunWindow::Result), QString("FT_Write - General IO Error...\n(50000 of 100000)"));
-    QVERIFY(!failed->icon(RunWindow::Result).isNull());
+    QCOMPARE(failed->text(RunWindow::State), QString("FT_Write - General IO Error...\n(50000 of 100000)"));
+    QVERIFY(!failed->icon(RunWindow::State).isNull());
     QCOMPARE(rows->topLevelItem(1)->data(RunWindow::Progress, Qt::UserRole + 1).toUInt(), 0u);
     // A row it does not have changes nothing.
     run_->SetRowText(3, Row("X"));
@@ -118,7 +118,7 @@ class RunWindowTest : public QObject {
     run_->ShowRows({Row("D1M8KX2V"), Row("E3N5PY7W")});
     QCOMPARE(run_->pos(), moved);
     QCOMPARE(run_->Rows->topLevelItemCount(), 2);
-    QCOMPARE(run_->Rows->topLevelItem(0)->text(RunWindow::Result), QString());
+    QCOMPARE(run_->Rows->topLevelItem(0)->text(RunWindow::State), QString());
     // Closed by the user, it opens again beside the main window.
     run_->close();
     run_->ShowRows(Rows(2));
