@@ -440,9 +440,10 @@ class EndToEnd(unittest.TestCase):
         summary = desktop.read_box(title=SUMMARY_TITLE).split("\n\n")
         self.assertEqual(summary[0], "Передача не удалась на 1 из 3 преобразователей:")
         self.assertEqual(len(summary), 2, summary)
+        reached = f"(до устройства дошло {BLOCK + 500} из {len(tracks[0][1])} байт)"
         self.assertTrue(summary[1].startswith("B7Q2LMNP, шина 1, адрес 3: ошибка при передаче track01.mp3:\n"
                                               "FT_Write - General IO Error...\n"), summary[1])
-        self.assertIn(f"(до устройства дошло {BLOCK + 500} из {len(tracks[0][1])} байт)", summary[1])
+        self.assertIn(reached, summary[1])
         # The box comes once every converter has ended; the one that went is not given back.
         desktop.wait_transfers_ended(4)
 
@@ -452,8 +453,9 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(received("B7Q2LMNP"), expected_stream.stream(*tracks[0])[:arrived])
         rows = {row[0]: row for row in self.run_rows(desktop)}
         went = rows["B7Q2LMNP"]
-        self.assertTrue(went[4].startswith("Передано 0 из 2; ошибка в track01.mp3: FT_Write - General IO Error... "), went)
-        self.assertIn(f"(до устройства дошло {BLOCK + 500} из {len(tracks[0][1])} байт)", went[4])
+        self.assertTrue(went[4].startswith("Передано 0 из 2; ошибка в track01.mp3: FT_Write - General IO Error... "),
+                        went)
+        self.assertIn(reached, went[4])
         for serial in ("A5XK3RJT", "C9R4TZQW"):
             self.assertEqual(rows[serial][2], "2 из 2: track02.mp3", rows[serial])
             self.assertTrue(rows[serial][4].startswith("Передано 2 из 2"), rows[serial])
