@@ -14,10 +14,12 @@
 #include <QtTest>
 
 #include "converter_chooser.h"
+#include "converter_finder.h"
 #include "Unit1.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
 #include "qt_test_support.h"
+#include "run_window.h"
 #include "temp_dir.h"
 #include "termination_signals.h"
 #include "transfer.h"
@@ -57,6 +59,14 @@ AttachedDevice Converter(const char* serial, DeviceAccess access = DeviceAccess:
   device.access = access;
   return device;
 }
+
+// The converters attached are the test's.
+class FakeFinder : public ConverterFinder {
+ public:
+  std::vector<AttachedDevice> Find(bool) override { return attached; }
+  bool Watch(std::function<void()>) override { return false; }
+  std::vector<AttachedDevice> attached;
+};
 
 Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
 
@@ -105,6 +115,7 @@ class WindowTest : public QObject {
 
   void cleanup() {
     form_.reset();
+    finder_.attached.clear();
     ftd2xx_double::Reset();
   }
 
@@ -548,6 +559,59 @@ class WindowTest : public QObject {
     QVERIFY(all_gave_them_back);
   }
 
+  // With several attached, All in the chooser sends the file to each at once, and the run's
+  // window beside the main window shows a row each, every bar full and the row sent at the
+  // end, and no box; the main window keeps its outer size. With one attached: no chooser,
+  // no run's window, as before. Closing the main window closes the run's.
+  void runToSeveralConvertersHasAWindowOfItsOwn_data() {
+    QTest::addColumn<QStringList>("serials");
+    QTest::newRow("three") << QStringList{"A5XK3RJT", "B7Q2LMNP", "C9R4TZQW"};
+    QTest::newRow("one") << QStringList{"A5XK3RJT"};
+  }
+
+  void runToSeveralConvertersHasAWindowOfItsOwn() {
+    QFETCH(QStringList, serials);
+    for (const QString& serial : serials) finder_.attached.push_back(Converter(qPrintable(serial)));
+    form_->Behaviour.WatchConverters(finder_);
+    const Bytes data = Choose(3 * kBlock + 5);
+    const QSize outer = form_->frameGeometry().size();
+    BoxWatcher watcher;
+    bool chooser = false;
+    if (serials.size() > 1) {
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        chooser = dialog != nullptr && dialog->objectName() == "ConverterChooser";
+        if (!chooser) return;
+        dialog->findChild<QPushButton*>("All")->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      });
+    }
+    QVERIFY(Transmit());
+    QCOMPARE(chooser, serials.size() > 1);
+    QVERIFY(watcher.boxes.isEmpty());
+    QCOMPARE(form_->frameGeometry().size(), outer);
+    if (serials.size() == 1) {
+      QCOMPARE(form_->RunRows(), nullptr);
+      QCOMPARE(fake::written, expected::Stream("track01 ", data));
+      return;
+    }
+
+    RunWindow* run = form_->RunRows();
+    QVERIFY(run != nullptr && run->isVisible());
+    QVERIFY(!run->frameGeometry().intersects(form_->frameGeometry()));
+    QCOMPARE(run->Rows->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+      const QTreeWidgetItem* item = run->Rows->topLevelItem(row);
+      QCOMPARE(item->text(RunWindow::Converter), serials[row]);
+      QCOMPARE(fake::written_to[serials[row].toStdString()], expected::Stream("track01 ", data));
+      QVERIFY2(item->text(RunWindow::State).startsWith("Sent «track01 »"), qPrintable(item->text(RunWindow::State)));
+      QCOMPARE(item->data(RunWindow::Progress, Qt::UserRole).toUInt(), static_cast<uint32_t>(data.size()));
+      QCOMPARE(item->data(RunWindow::Progress, Qt::UserRole + 1).toUInt(), static_cast<uint32_t>(data.size()));
+    }
+    form_->close();
+    QVERIFY(!run->isVisible());
+  }
+
   // Whatever the other lines hold, what the area shows fits its width and height, and the
   // converter's line is the last: a 250-character name is shortened in
   // the middle.
@@ -761,6 +825,8 @@ class WindowTest : public QObject {
   }
 
   TempDir dir_;
+  // Outlives the window that watches it.
+  FakeFinder finder_;
   std::unique_ptr<TForm1> form_;
   ScriptedDialog* dialog_ = nullptr;
 };
