@@ -161,8 +161,8 @@ void RunWindow::PlaceBesideMainWindow() {
   const QFontMetrics metrics = Rows->fontMetrics();
   const int character = metrics.averageCharWidth();
   // The file's column for a name of some length, the state's for the figures and a result
-  // such as "Sent «track01 »: 4,194,304 bytes in 45.5 s"; longer ones are shortened in the
-  // middle, and the window widens.
+  // such as "Sent «track01 »: 4,194,304 bytes in 45.5 s"; a longer text is shortened in the
+  // middle until the window is widened, and its tool tip shows it whole.
   Rows->setColumnWidth(File, 22 * character);
   Rows->setColumnWidth(Progress, std::max(12 * character, Rows->header()->sectionSizeHint(Progress)));
   int width = 2 * Rows->frameWidth() + 58 * character;
