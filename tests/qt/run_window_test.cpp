@@ -10,6 +10,10 @@
 
 #include "run_window.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 RunRowText Row(const std::string& converter, const std::string& file = "", const std::string& result = "",

@@ -460,6 +460,48 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(rows[serial][2], "2 из 2: track02.mp3", rows[serial])
             self.assertTrue(rows[serial][4].startswith("Передано 2 из 2"), rows[serial])
 
+    def test_three_converters_stopped_or_closed_during_a_file(self):
+        # Two files to three converters, all sending the first: Stop ends each after a whole
+        # block with its closing zero bytes, and no box follows; closing the window lets each
+        # finish the first file, sends none of the second, and the program ends.
+        serials = ("A5XK3RJT", "B7Q2LMNP", "C9R4TZQW")
+        tracks = [("track01.mp3", pattern(12 * BLOCK + 7, seed=34)), ("track02.mp3", pattern(300, seed=35))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        header = expected_stream.header("track01.mp3", len(tracks[0][1]))
+        for how in ("Stop", "close"):
+            with self.subTest(how=how):
+                desktop, received = self.several_converters(serials, paced=True, arguments=paths)
+                wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+                desktop.press("Button1")
+                chooser = desktop.find_window(CHOOSER_TITLE)
+                desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "ctrl+a", "Return")
+                desktop.wait_gone(chooser)
+                wait_for("data to all three", lambda: all(len(received(s)) > HEADER + BLOCK for s in serials))
+                if how == "Stop":
+                    desktop.press("BitBtn1")
+                    desktop.wait_transfers_ended(3)
+                    for serial in serials:
+                        got = received(serial)
+                        sent = len(got) - len(header) - len(expected_stream.TRAILER)
+                        self.assertGreater(sent, 0, serial)
+                        self.assertEqual(sent % BLOCK, 0, serial)
+                        self.assertEqual(got, expected_stream.stream("track01.mp3", tracks[0][1][:sent],
+                                                                     announced=len(tracks[0][1])), serial)
+                    rows = self.run_rows(desktop)
+                    self.assertEqual([row[0] for row in rows], list(serials))
+                    for row in rows:
+                        self.assertEqual(row[4], "Передано 0 из 2; остановлено в track01.mp3", row)
+                    self.assertEqual(desktop.windows(SUMMARY_TITLE), [])
+                else:
+                    desktop.x("xdotool", "windowactivate", "--sync", desktop.window, "key", "alt+F4")
+                    self.assertEnded(desktop, 0, 120)
+                    for serial in serials:
+                        self.assertEqual(received(serial), expected_stream.stream(*tracks[0]), serial)
+                    self.assertEqual(desktop.transfers_started(), 3)
+                desktop.close()
+                for serial in serials:
+                    os.remove(os.path.join(self.files.name, f"received-{serial}.bin"))
+
     def test_help_version_and_unknown_options_need_no_display(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         cases = [(["--help"], 0, "Usage: zagruzchik [FILE]...\n", ""),
