@@ -1261,6 +1261,7 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
     view.log.clear();
     view.closed = false;
     view.rows_shown = 0;
+    view.status.clear();
     form.UseFiles({fa, fb});
     view.choose_several = [](const std::vector<AttachedDevice>&) { return std::vector<size_t>{0, 1, 2}; };
     if (c.in_data) fake::on_write = several::WhenAllInData(view, form.TransferActive, c.in_data);
@@ -1280,6 +1281,13 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
       EXPECT_EQ(row.failed, c.b_vanishes && i == 1);
     }
     EXPECT_EQ(view.status.back().rfind(c.status, 0), 0u) << view.status.back();
+    // Until then it said how far they were, whatever happened to the name field.
+    const auto sending = std::find_if(view.status.begin(), view.status.end(),
+                                      [](const std::string& text) { return Contains(text, "Sending to 3 converters"); });
+    ASSERT_NE(sending, view.status.end());
+    for (auto text = sending; text + 1 < view.status.end(); ++text) {
+      EXPECT_EQ(text->rfind("Sending to 3 converters", 0), 0u) << *text;
+    }
     EXPECT_EQ(view.log, c.log);
     EXPECT_EQ(view.maximum, 3 * (a.size() + b.size()));  // the main bar: all of them together
     EXPECT_EQ(view.buttons, ButtonsState::Idle);
