@@ -47,7 +47,7 @@ class ConverterRows {
   uint64_t Sent() const;
   uint64_t Total() const;
   // The status area's text and the summary box's (ConvertersSummaryBoxText) once all ended.
-  std::string ResultText() const;
+  std::string StatusText() const;
   std::string SummaryBoxText() const;
 
  private:
