@@ -26,7 +26,6 @@ class ConverterRows {
   ConverterRows(const std::vector<AttachedDevice>& converters, std::vector<File> files,
                 StatusAreaLogic::Clock clock = StatusAreaLogic::SteadySeconds);
 
-  size_t size() const { return rows_.size(); }
   std::vector<RunRowText> Texts() const;
   RunRowText Text(size_t row) const;
   // The row's progress bar: sent of total bytes of the file being sent (0 of 0 before its data).
