@@ -9,7 +9,8 @@ round trips), the CPU time per MiB, the time from Stop (SIGINT for the command l
 trailer's start. With the chip stalled: the time from the stall to the box (the error line).
 And the time from the start to the window shown, the peak memory, and with the chip unpaced
 the programs' own throughput. Last, zagruzchik-send --all to 1, 2 and 4 paced converters at
-once, and the rate they reach together (--only-devices: that alone). And the line as the chip
+once, and the window to 1 and to 3 at once, and the rate they reach together (--only-devices:
+that alone). And the line as the chip
 itself saw it (its transmit buffer, an FT232R's 128 bytes): a 4 MiB file from each program
 with no load, with as many busy programs as cores and with twice as many (--only-line: that
 alone): the share of the line used, the largest moment it ran dry and the count over 1 ms, the
@@ -44,6 +45,8 @@ UNPACED_SIZE = 256 * MIB
 STOP_RUNS = 5
 PING_INTERVAL = 0.02
 STALL_AFTER = HEADER + 3 * BLOCK + 1000
+# The converter chooser's title, in the window's language on the benchmark's desktop.
+CHOOSER_TITLE = "Какой преобразователь?"
 
 
 class Programs:
@@ -450,12 +453,59 @@ def devices(programs, folder):
               f"{rate / single:.2f} x one converter's")
 
 
+def window_devices(programs, folder):
+    """The window sends one file to one paced converter, then to three at once (all chosen
+    with Ctrl+A): the line time from the first byte on any chip to the last byte's end on
+    all, and the rate they reach together."""
+    size = MIB
+    path = make_file(folder, "window-devices.mp3", size)
+    with open(path, "rb") as data:
+        stream = expected_stream.stream("window-devices.mp3", data.read())
+    print("the window, 1 MiB to one converter and to three at once, each paced at 921,600 baud:")
+    single = None
+    saved = os.environ.get("EMULATED_FTDI_DEVICES")
+    try:
+        for count in (1, 3):
+            serials = [f"BENCH{n:03d}" for n in range(1, count + 1)]
+            os.environ["EMULATED_FTDI_DEVICES"] = ",".join(serials)
+            output = os.path.join(folder, f"window-{count}-%s.bin")
+            writes = [ChipWrites(output % serial) for serial in serials]
+            with programs.desktop(paced=True, output=output) as desktop:
+                desktop.choose_file(path)
+                clicked = time.monotonic()
+                desktop.press("Button1")
+                if count > 1:
+                    chooser = desktop.find_window(CHOOSER_TITLE, interval=0.01)
+                    desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "ctrl+a", "Return")
+                desktop.wait_transfers_ended(count)
+                ended = time.monotonic()
+            for chip in writes:
+                chip.close()
+            starts = [chip.samples[0][0] for chip in writes]
+            ends = [chip.samples[0][0] + chip.line()[0] for chip in writes]
+            elapsed = max(ends) - min(starts)
+            exact = all(open(chip.path, "rb").read() == stream for chip in writes)
+            rate = count * size / elapsed
+            single = single or rate
+            print(f"  {count} at once: {elapsed:.2f} s from the first byte to the last, "
+                  f"{rate / 1024:.1f} KiB/s together, {rate / single:.2f} x one converter's; "
+                  f"{ended - clicked:.2f} s from Transmit"
+                  f"{' (and the chooser)' if count > 1 else ''} to the last close; "
+                  f"streams {'exact' if exact else 'WRONG'}")
+    finally:
+        if saved is None:
+            os.environ.pop("EMULATED_FTDI_DEVICES", None)
+        else:
+            os.environ["EMULATED_FTDI_DEVICES"] = saved
+
+
 def main():
     programs = Programs(*sys.argv[1:6])
     load_before = load()
     if "--only-devices" in sys.argv[6:]:
         with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
             devices(programs, folder)
+            window_devices(programs, folder)
         return
     if "--only-line" in sys.argv[6:]:
         line(programs)
@@ -474,6 +524,7 @@ def main():
     report(window, send, load_before)
     with tempfile.TemporaryDirectory(prefix="zagruzchik-bench-") as folder:
         devices(programs, folder)
+        window_devices(programs, folder)
     line(programs)
 
 

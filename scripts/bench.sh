@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and prints the benchmark's figures: the real window under Xvfb and zagruzchik-send,
 # side by side, against the emulated chip, paced at the line rate, stalled and unpaced; then
-# zagruzchik-send to 1, 2 and 4 emulated converters at once; last, the line as the chip's
-# transmit buffer saw it, with no load and with one and two busy programs per core. Takes
-# about ten minutes; prints, never fails on a figure. "--only-devices" or "--only-line": that
-# part alone (about 40 s; about five minutes).
+# zagruzchik-send to 1, 2 and 4 emulated converters at once, and the window to 1 and to 3;
+# last, the line as the chip's transmit buffer saw it, with no load and with one and two busy
+# programs per core. Takes about ten minutes; prints, never fails on a figure.
+# "--only-devices" or "--only-line": that part alone (about a minute; about five minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -27,6 +27,22 @@
         <source>Choose the files again without them, or put right what is said of each</source>
         <translation>Choose the files again without them, or put right what is said of each</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 failed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending failed on %1 of %2 converters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every file was sent, but not everything went well:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -35,8 +51,8 @@
         <translation>Which converter?</translation>
     </message>
     <message>
-        <source>%1 converters %2 are attached. Send to which one?</source>
-        <translation>%1 converters %2 are attached. Send to which one?</translation>
+        <source>%1 converters %2 are attached. Send to which of them?</source>
+        <translation>%1 converters %2 are attached. Send to which of them?</translation>
     </message>
     <message>
         <source>(no serial number)</source>
@@ -73,6 +89,10 @@
     <message>
         <source>same serial number as another: they cannot be told apart</source>
         <translation>same serial number as another: they cannot be told apart</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
     </message>
 </context>
 <context>
@@ -448,6 +468,33 @@
     </message>
 </context>
 <context>
+    <name>Run</name>
+    <message>
+        <source>Upload to several converters</source>
+        <translation>Upload to several converters</translation>
+    </message>
+    <message>
+        <source>Converter</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>Plugged in</source>
+        <translation>Plugged in</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+</context>
+<context>
     <name>Status</name>
     <message>
         <source>Opening the converter %1…</source>
@@ -624,6 +671,34 @@
     <message>
         <source>Nothing was sent: %1 of %2 files cannot be sent</source>
         <translation>Nothing was sent: %1 of %2 files cannot be sent</translation>
+    </message>
+    <message>
+        <source>%1 of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to %1 converters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters: %2 of %3 files sent to each, %4 in %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>every file sent to %1 of them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

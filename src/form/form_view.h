@@ -14,6 +14,16 @@
 
 enum class ButtonsState { Idle, Transferring };
 
+// The texts of a converter's row in the run's window.
+struct RunRowText {
+  std::string converter;  // its serial number
+  std::string place;      // where it is plugged in ("bus 1, address 7"); "" when not known
+  std::string file;       // which file of how many ("2 of 12: track.mp3"); "" before the first
+  std::string figures;    // how far the file is ("1.2 of 4.0 MiB"), "" when none
+  std::string result;     // "" while it runs; then what became of it (sent, stopped, or what failed)
+  bool failed = false;    // result says a fault
+};
+
 class FormView {
  public:
   virtual ~FormView() = default;
@@ -33,10 +43,13 @@ class FormView {
   virtual std::vector<std::filesystem::path> AskForFiles() = 0;
   // A modal box with the question text (UTF-8) and Yes and No, No the default: true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
-  // The modal chooser of the converter: converters listed with their serial numbers, where
-  // they are plugged in and whether they can be opened; the index of the one chosen, or
-  // nothing for Cancel. Only those ConverterChoosable may be chosen.
-  virtual std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) = 0;
+  // The modal chooser of converters: converters listed with their serial numbers, where
+  // they are plugged in and whether they can be opened. One or several may be chosen
+  // (Ctrl-click, Shift-click, Ctrl+A, and the button "All", which chooses every one that may
+  // be chosen); those preselected are chosen when it opens. The indices of the chosen ones in
+  // the list's order, or nothing for Cancel. Only those ConverterChoosable may be chosen.
+  virtual std::optional<std::vector<size_t>> ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                              const std::vector<size_t>& preselected) = 0;
   // A line of the driver's diagnostics: the reason for a failed call that the driver gave;
   // never on screen (the Linux window prints it on standard error).
   virtual void PrintDriverDiagnostic(const std::string& line) = 0;
@@ -56,4 +69,19 @@ class FormView {
   virtual void RunLater(int milliseconds, std::function<void()> task) = 0;
   // Puts text (UTF-8, lines separated by "\n") into the status area below the progress bar.
   virtual void SetStatusAreaText(const std::string& text) = 0;
+
+  // A run to several converters is shown in the run's own window beside the main window, a
+  // row per converter; with one converter there is none. The texts are made by the behaviour
+  // (UTF-8, outside text already escaped): the view only lays them out.
+  // Opens the run's window (or fills the one open anew) with these rows, each progress bar
+  // empty; the window stays open after the run until the user closes it or the next run
+  // to several fills it. Readable and scrollable from the keyboard.
+  virtual void ShowRunRows(const std::vector<RunRowText>& rows) = 0;
+  // The texts of a row, all of them.
+  virtual void SetRunRowText(size_t row, const RunRowText& text) = 0;
+  // The row's progress bar: position of maximum (maximum 0: empty).
+  virtual void SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) = 0;
+  // The one box at the end of a run to several that says what failed where: the text
+  // (UTF-8, lines separated by "\n"), the application's title, error icon, one OK button.
+  virtual void ShowRunSummaryBox(const std::string& text) = 0;
 };

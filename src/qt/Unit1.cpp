@@ -199,9 +199,10 @@ bool TForm1::AskYesNo(const std::string& text) {
   return AskYesNoBox(this, QString::fromStdString(text));
 }
 
-std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>& converters) {
+std::optional<std::vector<size_t>> TForm1::ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                            const std::vector<size_t>& preselected) {
   if (ending_) return std::nullopt;
-  return ChooseConverterModally(this, converters);
+  return ChooseConvertersModally(this, converters, preselected);
 }
 
 void TForm1::PrintDriverDiagnostic(const std::string& line) {
@@ -257,6 +258,24 @@ void TForm1::RunLater(int milliseconds, std::function<void()> task) {
   later_.start(milliseconds);
 }
 
+void TForm1::ShowRunRows(const std::vector<RunRowText>& rows) {
+  if (run_window_ == nullptr) run_window_ = new RunWindow(this);
+  run_window_->ShowRows(rows);
+}
+
+void TForm1::SetRunRowText(size_t row, const RunRowText& text) {
+  if (run_window_ != nullptr) run_window_->SetRowText(row, text);
+}
+
+void TForm1::SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) {
+  if (run_window_ != nullptr) run_window_->SetRowProgress(row, position, maximum);
+}
+
+void TForm1::ShowRunSummaryBox(const std::string& text) {
+  if (ending_) return PrintBoxText(QString::fromStdString(text));
+  ::ShowRunSummaryBox(this, QString::fromStdString(text));
+}
+
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outer_size_fitted_) return;
@@ -272,6 +291,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (run_window_ != nullptr) run_window_->close();
   QWidget::closeEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "form_behaviour.h"
 #include "form_scaling.h"
 #include "open_dialog.h"
+#include "run_window.h"
 #include "ui_Unit1.h"
 
 // The window over Qt Widgets: a view of the form behaviour, which decides what each
@@ -41,6 +42,8 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   QLabel* StatusArea = nullptr;
   // What the behaviour put into the status area, before it was fitted to the area's room.
   QString StatusAreaText() const { return status_area_text_; }
+  // The run's window, made by the first run to several converters; nullptr until then.
+  RunWindow* RunRows() const { return run_window_; }
   FormBehaviour Behaviour{*this};
 
  protected:
@@ -64,7 +67,8 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void HideProgress() override;
   std::vector<std::filesystem::path> AskForFiles() override;
   bool AskYesNo(const std::string& text) override;
-  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override;
+  std::optional<std::vector<size_t>> ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                      const std::vector<size_t>& preselected) override;
   void PrintDriverDiagnostic(const std::string& line) override;
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
@@ -72,6 +76,10 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   void SetStatusAreaText(const std::string& text) override;
   void Post(std::function<void()> task) override;
   void RunLater(int milliseconds, std::function<void()> task) override;
+  void ShowRunRows(const std::vector<RunRowText>& rows) override;
+  void SetRunRowText(size_t row, const RunRowText& text) override;
+  void SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) override;
+  void ShowRunSummaryBox(const std::string& text) override;
 
   void ScaleControls();
   // Below the progress bar, across the free width; it scrolls with the controls.
@@ -91,6 +99,7 @@ class TForm1 : public QWidget, public Ui::TForm1, private FormView {
   // RunLater's timer and its task.
   QTimer later_;
   std::function<void()> later_task_;
+  RunWindow* run_window_ = nullptr;
 };
 
 // The one main window, set by start-up.

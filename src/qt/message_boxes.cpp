@@ -69,6 +69,10 @@ void ShowDefaultErrorBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text + u'.');
 }
 
+void ShowRunSummaryBox(QWidget* parent, const QString& text) {
+  ShowBox(QMessageBox::Critical, parent, QCoreApplication::applicationName(), text);
+}
+
 void ShowWarningBox(QWidget* parent, const QString& text) {
   ShowBox(QMessageBox::Warning, parent, QCoreApplication::applicationName(), text);
 }

@@ -26,6 +26,10 @@ void SetDeviceErrorReason(DeviceErrorReason reason);
 // application's title, error icon, one OK button.
 void ShowDefaultErrorBox(QWidget* parent, const QString& text);
 
+// What failed where at the end of a run to several converters: the application's title,
+// error icon, one OK button.
+void ShowRunSummaryBox(QWidget* parent, const QString& text);
+
 // A problem that did not keep the file from being sent: the application's title, warning
 // icon, one OK button.
 void ShowWarningBox(QWidget* parent, const QString& text);

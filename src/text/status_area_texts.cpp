@@ -194,7 +194,7 @@ std::string SameNameRefusedText() {
 std::string ConverterChooserTitle() { return Tr("Chooser", "Which converter?"); }
 
 std::string ConverterChooserQuestion(size_t count) {
-  return Fill(Tr("Chooser", "%1 converters %2 are attached. Send to which one?"),
+  return Fill(Tr("Chooser", "%1 converters %2 are attached. Send to which of them?"),
               {std::to_string(count), Guillemets(kDeviceDescription)});
 }
 
@@ -223,8 +223,10 @@ std::string ConverterAccessText(const AttachedDevice& converter, const std::vect
   return Tr("Chooser", "cannot be opened");
 }
 
-std::string ConverterTargetText(const std::string& serial) {
-  return Fill(Tr("Status", "to %1"), {PrintableUsbString(serial)});
+std::string ConverterTargetText(const std::vector<std::string>& serials) {
+  std::string list;
+  for (const std::string& serial : serials) list += (list.empty() ? "" : ", ") + PrintableUsbString(serial);
+  return Fill(Tr("Status", "to %1"), {list});
 }
 
 std::string ConverterGoneText(const std::string& serial) {

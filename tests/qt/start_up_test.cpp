@@ -23,8 +23,9 @@ class StartUpTest : public QObject {
     ShowDeviceErrorBox("Open_USB_Device_By_Device_Description - Device Not Found....", FT_DEVICE_NOT_FOUND);
     ShowDefaultErrorBox(nullptr, "File access denied");
     ShowWarningBox(nullptr, "<b>x</b>");
+    ShowRunSummaryBox(nullptr, "B7Q2LMNP: FT_Write - General IO Error...\nC9R4TZQW: <i>stopped</i>");
 
-    QCOMPARE(watcher.boxes.size(), 3);
+    QCOMPARE(watcher.boxes.size(), 4);
     // Every box shows its text as text: markup in a file's name stays as it is.
     for (const SeenBox& box : watcher.boxes) QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(watcher.boxes[2].text, QString("<b>x</b>"));
@@ -46,6 +47,15 @@ class StartUpTest : public QObject {
     QCOMPARE(fallback.text, QString("File access denied."));
     QCOMPARE(fallback.icon, QMessageBox::Critical);
     QCOMPARE(fallback.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+
+    // The end of a run to several: its lines as they are, no full stop added.
+    const SeenBox& summary = watcher.boxes[3];
+    QCOMPARE(summary.title, QString("zagruzchik"));
+    QCOMPARE(summary.text, QString("B7Q2LMNP: FT_Write - General IO Error...\nC9R4TZQW: <i>stopped</i>"));
+    QCOMPARE(summary.icon, QMessageBox::Critical);
+    QCOMPARE(summary.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY(summary.ok_is_default && summary.ok_is_escape);
+    QCOMPARE(summary.modality, Qt::ApplicationModal);
   }
 
   // The real dialog: it starts in the XDG music folder, takes a name that does not exist

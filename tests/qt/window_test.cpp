@@ -14,10 +14,12 @@
 #include <QtTest>
 
 #include "converter_chooser.h"
+#include "converter_finder.h"
 #include "Unit1.h"
 #include "expected_stream.h"
 #include "ftd2xx_double.h"
 #include "qt_test_support.h"
+#include "run_window.h"
 #include "temp_dir.h"
 #include "termination_signals.h"
 #include "transfer.h"
@@ -29,7 +31,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +49,25 @@ constexpr size_t kFirstDataWrite = 3;  // after the preamble, the name field and
 void OnWindowThread(QObject* window, const std::function<void()>& action) {
   QMetaObject::invokeMethod(window, action, Qt::BlockingQueuedConnection);
 }
+
+// A converter of the design's description on bus 1.
+AttachedDevice Converter(const char* serial, DeviceAccess access = DeviceAccess::Available) {
+  AttachedDevice device;
+  device.serial = serial;
+  device.description = "USB <-> Serial";
+  device.bus = 1;
+  device.address = 7;
+  device.access = access;
+  return device;
+}
+
+// The converters attached are the test's.
+class FakeFinder : public ConverterFinder {
+ public:
+  std::vector<AttachedDevice> Find(bool) override { return attached; }
+  bool Watch(std::function<void()>) override { return false; }
+  std::vector<AttachedDevice> attached;
+};
 
 Bytes Head(const Bytes& data, size_t size) { return Bytes(data.begin(), data.begin() + size); }
 
@@ -91,6 +116,7 @@ class WindowTest : public QObject {
 
   void cleanup() {
     form_.reset();
+    finder_.attached.clear();
     ftd2xx_double::Reset();
   }
 
@@ -448,17 +474,8 @@ class WindowTest : public QObject {
   // The chooser: one that another program holds says so; two with one serial number say why
   // neither can be chosen, and cannot be selected; OK takes only one that can be.
   void chooserSaysWhatKeepsAConverterFromBeingChosen() {
-    const auto converter = [](const char* serial, DeviceAccess access = DeviceAccess::Available) {
-      AttachedDevice device;
-      device.serial = serial;
-      device.description = "USB <-> Serial";
-      device.bus = 1;
-      device.address = 7;
-      device.access = access;
-      return device;
-    };
-    const std::vector<AttachedDevice> converters = {converter("A5XK3RJT", DeviceAccess::InUse), converter("B7Q2LMNP"),
-                                                    converter("B7Q2LMNP")};
+    const std::vector<AttachedDevice> converters = {Converter("A5XK3RJT", DeviceAccess::InUse), Converter("B7Q2LMNP"),
+                                                    Converter("B7Q2LMNP")};
     QStringList access;
     std::vector<bool> selectable;
     bool ok_without_choice = true;
@@ -475,11 +492,125 @@ class WindowTest : public QObject {
       list->setCurrentItem(list->topLevelItem(0));
       buttons->button(QDialogButtonBox::Ok)->click();
     });
-    QCOMPARE(ChooseConverterModally(form_.get(), converters), std::optional<size_t>(0));
+    QCOMPARE(ChooseConvertersModally(form_.get(), converters, {}), std::optional<std::vector<size_t>>(std::vector<size_t>{0}));
     QCOMPARE(access, QStringList({"in use by another program", "same serial number as another: they cannot be told apart",
                                   "same serial number as another: they cannot be told apart"}));
     QCOMPARE(selectable, std::vector<bool>({true, false, false}));
     QVERIFY(!ok_without_choice);
+  }
+
+  // Several at once, by mouse and keyboard, from what was preselected; the twins (rows 1 and
+  // 2) never. The chosen ones come in the list's order.
+  void chooserTakesSeveral_data() {
+    QTest::addColumn<std::vector<size_t>>("preselected");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<std::optional<std::vector<size_t>>>("chosen");
+    using Chosen = std::optional<std::vector<size_t>>;
+    const auto Some = [](std::vector<size_t> indices) { return Chosen(std::move(indices)); };
+    QTest::newRow("none preselected: the first") << std::vector<size_t>{} << "OK" << Some({0});
+    QTest::newRow("preselected") << std::vector<size_t>{4, 3} << "OK" << Some({3, 4});
+    QTest::newRow("a preselected twin is not chosen") << std::vector<size_t>{2, 4} << "OK" << Some({4});
+    QTest::newRow("Ctrl+A") << std::vector<size_t>{} << "Ctrl+A" << Some({0, 3, 4});
+    QTest::newRow("All, then Enter") << std::vector<size_t>{3} << "All" << Some({0, 3, 4});
+    QTest::newRow("Shift-click") << std::vector<size_t>{} << "Shift-click 3" << Some({0, 3});
+    QTest::newRow("Ctrl-click adds") << std::vector<size_t>{0} << "Ctrl-click 4" << Some({0, 4});
+    QTest::newRow("Ctrl-click takes away") << std::vector<size_t>{0, 3} << "Ctrl-click 0" << Some({3});
+    QTest::newRow("a click chooses one") << std::vector<size_t>{0, 3} << "click 4" << Some({4});
+    QTest::newRow("Down passes the twins") << std::vector<size_t>{} << "Down" << Some({3});
+    QTest::newRow("Shift+End") << std::vector<size_t>{3} << "Shift+End" << Some({3, 4});
+    QTest::newRow("Escape") << std::vector<size_t>{3} << "Escape" << Chosen();
+  }
+
+  void chooserTakesSeveral() {
+    QFETCH(std::vector<size_t>, preselected);
+    QFETCH(QString, action);
+    QFETCH(std::optional<std::vector<size_t>>, chosen);
+    const std::vector<AttachedDevice> converters = {Converter("A5XK3RJT", DeviceAccess::InUse), Converter("B7Q2LMNP"),
+                                                    Converter("B7Q2LMNP"), Converter("C9R4TZQW"), Converter("D1M8KX2V")};
+    bool list_had_the_keys = false;
+    bool all_gave_them_back = true;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      auto* list = dialog->findChild<QTreeWidget*>("Converters");
+      list_had_the_keys = QTest::qWaitFor([list] { return list->hasFocus(); });
+      const auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->topLevelItem(row)).center());
+      };
+      const QStringList words = action.split(' ');
+      if (action == "Ctrl+A") QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+      if (action == "All") QTest::mouseClick(dialog->findChild<QPushButton*>("All"), Qt::LeftButton);
+      if (action == "Down") QTest::keyClick(list, Qt::Key_Down);
+      if (action == "Shift+End") QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
+      if (words[0] == "click") click(words[1].toInt(), {});
+      if (words[0] == "Shift-click") click(words[1].toInt(), Qt::ShiftModifier);
+      if (words[0] == "Ctrl-click") click(words[1].toInt(), Qt::ControlModifier);
+      if (action == "Escape") {
+        QTest::keyClick(list, Qt::Key_Escape);
+      } else if (action == "All") {
+        // All gave the keys back to the list, and Enter there is OK.
+        all_gave_them_back = list->hasFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      }
+    });
+    QCOMPARE(ChooseConvertersModally(form_.get(), converters, preselected), chosen);
+    QVERIFY(list_had_the_keys);
+    QVERIFY(all_gave_them_back);
+  }
+
+  // With several attached, All in the chooser sends the file to each at once, and the run's
+  // window beside the main window shows a row each, every bar full and the row sent at the
+  // end, and no box; the main window keeps its outer size. With one attached: no chooser,
+  // no run's window, as before. Closing the main window closes the run's.
+  void runToSeveralConvertersHasAWindowOfItsOwn_data() {
+    QTest::addColumn<QStringList>("serials");
+    QTest::newRow("three") << QStringList{"A5XK3RJT", "B7Q2LMNP", "C9R4TZQW"};
+    QTest::newRow("one") << QStringList{"A5XK3RJT"};
+  }
+
+  void runToSeveralConvertersHasAWindowOfItsOwn() {
+    QFETCH(QStringList, serials);
+    for (const QString& serial : serials) finder_.attached.push_back(Converter(qPrintable(serial)));
+    form_->Behaviour.WatchConverters(finder_);
+    const Bytes data = Choose(3 * kBlock + 5);
+    const QSize outer = form_->frameGeometry().size();
+    BoxWatcher watcher;
+    bool chooser = false;
+    if (serials.size() > 1) {
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        chooser = dialog != nullptr && dialog->objectName() == "ConverterChooser";
+        if (!chooser) return;
+        dialog->findChild<QPushButton*>("All")->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      });
+    }
+    QVERIFY(Transmit());
+    QCOMPARE(chooser, serials.size() > 1);
+    QVERIFY(watcher.boxes.isEmpty());
+    QCOMPARE(form_->frameGeometry().size(), outer);
+    if (serials.size() == 1) {
+      QCOMPARE(form_->RunRows(), nullptr);
+      QCOMPARE(fake::written, expected::Stream("track01 ", data));
+      return;
+    }
+
+    RunWindow* run = form_->RunRows();
+    QVERIFY(run != nullptr && run->isVisible());
+    QVERIFY(!run->frameGeometry().intersects(form_->frameGeometry()));
+    QCOMPARE(run->Rows->topLevelItemCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+      const QTreeWidgetItem* item = run->Rows->topLevelItem(row);
+      QCOMPARE(item->text(RunWindow::Converter), serials[row]);
+      QCOMPARE(fake::written_to[serials[row].toStdString()], expected::Stream("track01 ", data));
+      QVERIFY2(item->text(RunWindow::State).startsWith("Sent «track01 »"), qPrintable(item->text(RunWindow::State)));
+      QCOMPARE(item->data(RunWindow::Progress, Qt::UserRole).toUInt(), static_cast<uint32_t>(data.size()));
+      QCOMPARE(item->data(RunWindow::Progress, Qt::UserRole + 1).toUInt(), static_cast<uint32_t>(data.size()));
+    }
+    form_->close();
+    QVERIFY(!run->isVisible());
   }
 
   // Whatever the other lines hold, what the area shows fits its width and height, and the
@@ -695,6 +826,8 @@ class WindowTest : public QObject {
   }
 
   TempDir dir_;
+  // Outlives the window that watches it.
+  FakeFinder finder_;
   std::unique_ptr<TForm1> form_;
   ScriptedDialog* dialog_ = nullptr;
 };

@@ -48,7 +48,8 @@ def button_centres(ui_file):
 class Desktop:
     """One X display with a window manager, and the program running on it."""
 
-    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None, arguments=()):
+    def __init__(self, program, chip_dir, ui_file, fault="", paced=False, output=None, pinger=None, arguments=(),
+                 screen="1024x768x24"):
         self.work = tempfile.mkdtemp(prefix="zagruzchik-e2e-")
         self.pinger = pinger
         self.output = output or os.path.join(self.work, "received.bin")
@@ -58,12 +59,12 @@ class Desktop:
         self.program_stderr = None
         self.desktop_dir = None
         try:
-            self._start(program, chip_dir, fault, paced, list(arguments))
+            self._start(program, chip_dir, fault, paced, list(arguments), screen)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, program, chip_dir, fault, paced, arguments):
+    def _start(self, program, chip_dir, fault, paced, arguments, screen):
         self.env = dict(os.environ, HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work,
                         QT_QPA_PLATFORM="xcb", QT_FONT_DPI="96", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -72,7 +73,7 @@ class Desktop:
         # and reports on its standard error, which is ours.
         self.desktop_dir = os.path.join(self.work, "desktop")
         started = subprocess.run(["bash", HEADLESS_DESKTOP, "start", self.desktop_dir,
-                                  "-screen", "0", "1024x768x24", "-dpi", "96"],
+                                  "-screen", "0", screen, "-dpi", "96"],
                                  env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
         if started.returncode != 0:
             raise RuntimeError("the headless desktop did not start")
@@ -244,9 +245,10 @@ class Desktop:
         """Empties the primary selection, so that only what is selected next can fill it."""
         subprocess.run(["xclip", "-selection", "primary", "-i"], input=b"", env=self.env, check=True)
 
-    def read_box(self, timeout=60.0):
-        """Waits for the "Error" box, returns its text and closes it with Enter."""
-        box = self.find_window("Error", timeout)
+    def read_box(self, timeout=60.0, title="Error"):
+        """Waits for the box with the title ("Error": the device link's), returns its text and
+        closes it with Enter."""
+        box = self.find_window(title, timeout)
         self.x("xdotool", "windowactivate", "--sync", box)
         # Triple-click in the first line, then drag block by block past the end: the whole
         # text is selected and becomes the primary selection. The double click's word can be
@@ -268,6 +270,10 @@ class Desktop:
         """Waits until the main window takes clicks again, seen by its name field's text
         (which every test fills) becoming selectable."""
         wait_for("the window to take clicks", lambda: self.name_text() != "")
+
+    def clipboard(self):
+        """What the program put on the clipboard."""
+        return self.x("xclip", "-o", "-selection", "clipboard", check=False)
 
     # What the chip saw
     def cpu_seconds(self):

@@ -28,8 +28,11 @@ NOT_OPENED = "Open_USB_Device_By_Device_Description - Device Not Opened..."
 NONE_ATTACHED = "Система сообщает: ни один преобразователь FTDI не подключён."
 NO_PERMISSION = "Система сообщает: этому пользователю нельзя открыть преобразователь (нет прав)."
 HELD = "Система сообщает: этому пользователю можно открыть преобразователь, значит, его, вероятно, заняла другая программа."
-# The converter chooser's title.
+# The converter chooser's title, the run's window's, and the title of the box that ends a
+# run to several when something failed (the application's).
 CHOOSER_TITLE = "Какой преобразователь?"
+RUN_TITLE = "Передача на несколько преобразователей"
+SUMMARY_TITLE = "zagruzchik"
 BLOCK = expected_stream.BLOCK
 HEADER = expected_stream.HEADER
 # The bound on the window's answer to an event: generous for a busy machine, and far
@@ -355,6 +358,149 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(received(serials[1]), stream + stream)
         self.assertEqual(received(serials[0]), b"")
         self.assertEqual(desktop.windows(CHOOSER_TITLE), [])
+
+    def several_converters(self, serials, **settings):
+        """The program beside emulated converters with these serial numbers, each chip's bytes
+        in a file of its own, and what each received."""
+        os.environ["EMULATED_FTDI_DEVICES"] = ",".join(serials)
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_DEVICES", None)
+        output = os.path.join(self.files.name, "received-%s.bin")
+
+        def received(serial):
+            try:
+                with open(output % serial, "rb") as got:
+                    return got.read()
+            except FileNotFoundError:
+                return b""
+        return self.desktop(output=output, **settings), received
+
+    def run_rows(self, desktop):
+        """The run's window's rows, copied with Ctrl+A and Ctrl+C: a list of columns each
+        (converter, place, file, figures, result)."""
+        window = desktop.find_window(RUN_TITLE)
+        desktop.x("xdotool", "windowactivate", "--sync", window, "key", "ctrl+a", "ctrl+c")
+        text = wait_for("the rows on the clipboard", desktop.clipboard, 30)
+        return [line.split("\t") for line in text.splitlines()]
+
+    def test_three_converters_get_their_streams_at_once(self):
+        # All three chosen with Ctrl+A: each gets the whole stream, and the three are open and
+        # sending at the same time. The run's window shows a row for each, then its result;
+        # with everything sent, no box.
+        serials = ("A5XK3RJT", "B7Q2LMNP", "C9R4TZQW")
+        data = pattern(16 * BLOCK + 99, seed=31)  # about 6 s at the line rate
+        path = self.make_file("track01.mp3", data)
+        desktop, received = self.several_converters(serials, paced=True, screen="1440x900x24")
+        desktop.choose_file(path)
+        desktop.press("Button1")
+        chooser = desktop.find_window(CHOOSER_TITLE)
+        desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "ctrl+a", "Return")
+        desktop.wait_gone(chooser)
+        desktop.find_window(RUN_TITLE)
+        wait_for("data to all three", lambda: all(len(received(s)) > HEADER + 2 * BLOCK for s in serials))
+        desktop.clear_selection()
+        self.shot(desktop, "run-window", "1300x220+170+90")
+        desktop.wait_transfers_ended(3)
+
+        stream = expected_stream.stream("track01.mp3", data)
+        for serial in serials:
+            self.assertEqual(received(serial), stream, serial)
+        # Every one was opened before any was closed.
+        log = desktop.chip_log()
+        claims = [i for i, line in enumerate(log) if line == "claim"]
+        self.assertEqual(len(claims), 3)
+        self.assertLess(claims[-1], log.index("release"))
+
+        self.shot(desktop, "run-window-sent", "1300x220+170+90")
+        rows = self.run_rows(desktop)
+        self.assertEqual([row[0] for row in rows], list(serials))
+        self.assertEqual([row[1] for row in rows], [f"шина 1, адрес {n}" for n in (2, 3, 4)])
+        for row in rows:
+            self.assertEqual(row[2], "track01.mp3", row)
+            self.assertTrue(row[4].startswith("Передано «track01 »: "), row)
+        self.assertEqual(desktop.windows(SUMMARY_TITLE), [])
+
+    def test_three_converters_one_vanishing_mid_file(self):
+        # Two files to three converters, chosen with Shift+End from the first; the second
+        # converter is unplugged in the first file. The other two get both streams whole;
+        # the row of the one that went says the device box's text, and one box at the end
+        # says what failed where.
+        serials = ("A5XK3RJT", "B7Q2LMNP", "C9R4TZQW")
+        tracks = [("track01.mp3", pattern(4 * BLOCK + 5, seed=32)), ("track02.mp3", pattern(300, seed=33))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        arrived = HEADER + BLOCK + 500
+        os.environ["EMULATED_FTDI_FAULT_B7Q2LMNP"] = f"vanish:{arrived}"
+        self.addCleanup(os.environ.pop, "EMULATED_FTDI_FAULT_B7Q2LMNP", None)
+        desktop, received = self.several_converters(serials, paced=True, arguments=paths)
+        wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+        desktop.press("Button1")
+        chooser = desktop.find_window(CHOOSER_TITLE)
+        desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "shift+End", "Return")
+        desktop.wait_gone(chooser)
+
+        summary = desktop.read_box(title=SUMMARY_TITLE).split("\n\n")
+        self.assertEqual(summary[0], "Передача не удалась на 1 из 3 преобразователей:")
+        self.assertEqual(len(summary), 2, summary)
+        reached = f"(до устройства дошло {BLOCK + 500} из {len(tracks[0][1])} байт)"
+        self.assertTrue(summary[1].startswith("B7Q2LMNP, шина 1, адрес 3: ошибка при передаче track01.mp3:\n"
+                                              "FT_Write - General IO Error...\n"), summary[1])
+        self.assertIn(reached, summary[1])
+        # The box comes once every converter has ended; the one that went is not given back.
+        desktop.wait_transfers_ended(4)
+
+        both = b"".join(expected_stream.stream(name, data) for name, data in tracks)
+        self.assertEqual(received("A5XK3RJT"), both)
+        self.assertEqual(received("C9R4TZQW"), both)
+        self.assertEqual(received("B7Q2LMNP"), expected_stream.stream(*tracks[0])[:arrived])
+        rows = {row[0]: row for row in self.run_rows(desktop)}
+        went = rows["B7Q2LMNP"]
+        self.assertTrue(went[4].startswith("Передано 0 из 2; ошибка в track01.mp3: FT_Write - General IO Error... "),
+                        went)
+        self.assertIn(reached, went[4])
+        for serial in ("A5XK3RJT", "C9R4TZQW"):
+            self.assertEqual(rows[serial][2], "2 из 2: track02.mp3", rows[serial])
+            self.assertTrue(rows[serial][4].startswith("Передано 2 из 2"), rows[serial])
+
+    def test_three_converters_stopped_or_closed_during_a_file(self):
+        # Two files to three converters, all sending the first: Stop ends each after a whole
+        # block with its closing zero bytes, and no box follows; closing the window lets each
+        # finish the first file, sends none of the second, and the program ends.
+        serials = ("A5XK3RJT", "B7Q2LMNP", "C9R4TZQW")
+        tracks = [("track01.mp3", pattern(12 * BLOCK + 7, seed=34)), ("track02.mp3", pattern(300, seed=35))]
+        paths = [self.make_file(name, data) for name, data in tracks]
+        header = expected_stream.header("track01.mp3", len(tracks[0][1]))
+        for how in ("Stop", "close"):
+            with self.subTest(how=how):
+                desktop, received = self.several_converters(serials, paced=True, arguments=paths)
+                wait_for("the first name in the name field", lambda: desktop.name_text() == "track01.mp3")
+                desktop.press("Button1")
+                chooser = desktop.find_window(CHOOSER_TITLE)
+                desktop.x("xdotool", "windowactivate", "--sync", chooser, "key", "ctrl+a", "Return")
+                desktop.wait_gone(chooser)
+                wait_for("data to all three", lambda: all(len(received(s)) > HEADER + BLOCK for s in serials))
+                if how == "Stop":
+                    desktop.press("BitBtn1")
+                    desktop.wait_transfers_ended(3)
+                    for serial in serials:
+                        got = received(serial)
+                        sent = len(got) - len(header) - len(expected_stream.TRAILER)
+                        self.assertGreater(sent, 0, serial)
+                        self.assertEqual(sent % BLOCK, 0, serial)
+                        self.assertEqual(got, expected_stream.stream("track01.mp3", tracks[0][1][:sent],
+                                                                     announced=len(tracks[0][1])), serial)
+                    rows = self.run_rows(desktop)
+                    self.assertEqual([row[0] for row in rows], list(serials))
+                    for row in rows:
+                        self.assertEqual(row[4], "Передано 0 из 2; остановлено в track01.mp3", row)
+                    self.assertEqual(desktop.windows(SUMMARY_TITLE), [])
+                else:
+                    desktop.x("xdotool", "windowactivate", "--sync", desktop.window, "key", "alt+F4")
+                    self.assertEnded(desktop, 0, 120)
+                    for serial in serials:
+                        self.assertEqual(received(serial), expected_stream.stream(*tracks[0]), serial)
+                    self.assertEqual(desktop.transfers_started(), 3)
+                desktop.close()
+                for serial in serials:
+                    os.remove(os.path.join(self.files.name, f"received-{serial}.bin"))
 
     def test_help_version_and_unknown_options_need_no_display(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
