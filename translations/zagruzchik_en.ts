@@ -71,6 +71,10 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
         <source>same serial number as another: they cannot be told apart</source>
         <translation>same serial number as another: they cannot be told apart</translation>
     </message>
@@ -643,6 +647,33 @@
     <message>
         <source>Стоп</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>RunWindow</name>
+    <message>
+        <source>Sending to converters</source>
+        <translation>Sending to converters</translation>
+    </message>
+    <message>
+        <source>Converter</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>Plugged in at</source>
+        <translation>Plugged in at</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
     </message>
 </context>
 </TS>

@@ -71,6 +71,10 @@
         <translation>Отмена</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
         <source>same serial number as another: they cannot be told apart</source>
         <translation>серийный номер как у другого: их не различить</translation>
     </message>
@@ -643,6 +647,33 @@
     <message>
         <source>Стоп</source>
         <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>RunWindow</name>
+    <message>
+        <source>Sending to converters</source>
+        <translation>Передача на преобразователи</translation>
+    </message>
+    <message>
+        <source>Converter</source>
+        <translation>Преобразователь</translation>
+    </message>
+    <message>
+        <source>Plugged in at</source>
+        <translation>Где подключён</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Ход</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
     </message>
 </context>
 </TS>

@@ -200,6 +200,21 @@ std::string ConverterChooserQuestion(size_t count) {
 
 std::string ConverterChooserCancel() { return Tr("Chooser", "Cancel"); }
 
+std::string ConverterChooserAll() { return Tr("Chooser", "All"); }
+
+std::string RunWindowTitle() { return Tr("RunWindow", "Sending to converters"); }
+
+std::string RunColumnHeading(RunColumn column) {
+  switch (column) {
+    case RunColumn::Converter: return Tr("RunWindow", "Converter");
+    case RunColumn::Place: return Tr("RunWindow", "Plugged in at");
+    case RunColumn::File: return Tr("RunWindow", "File");
+    case RunColumn::Progress: return Tr("RunWindow", "Progress");
+    case RunColumn::State: return Tr("RunWindow", "State");
+  }
+  return "";
+}
+
 std::string ConverterSerialText(const AttachedDevice& converter) {
   return converter.serial.empty() ? Tr("Chooser", "(no serial number)") : PrintableUsbString(converter.serial);
 }

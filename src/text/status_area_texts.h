@@ -95,11 +95,18 @@ std::string SameNameRefusedText();
 std::string ConverterChooserTitle();
 std::string ConverterChooserQuestion(size_t count);
 std::string ConverterChooserCancel();
+// The chooser's button that chooses every converter that may be chosen.
+std::string ConverterChooserAll();
 std::string ConverterSerialText(const AttachedDevice& converter);
 std::string ConverterPlaceText(const AttachedDevice& converter);
 // Whether it can be opened, or, for one that shares its serial number with another of those
 // listed, that it cannot be told apart.
 std::string ConverterAccessText(const AttachedDevice& converter, const std::vector<AttachedDevice>& listed);
+// The run's window beside the main window, a row per converter: its title and its columns'
+// headings.
+std::string RunWindowTitle();
+enum class RunColumn { Converter, Place, File, Progress, State };
+std::string RunColumnHeading(RunColumn column);
 // Where the upload goes when several converters are attached: "to A5XK3RJT".
 std::string ConverterTargetText(const std::string& serial);
 // The chosen converter went before the upload started.
