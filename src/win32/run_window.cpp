@@ -15,6 +15,9 @@ constexpr UINT_PTR kDetailsId = 2;
 constexpr size_t kRowsInView = 10;
 // The details' lines: converter and place, file, figures, result (which may take two).
 constexpr int kDetailsLines = 5;
+// The window beside the main one is at least this wide, in average characters, or it goes
+// elsewhere.
+constexpr int kLeastWidthCharacters = 60;
 constexpr COLORREF kFailedText = RGB(176, 0, 0);
 
 // The columns in their order, each as wide as this many average characters.
@@ -171,6 +174,7 @@ LRESULT RunWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         column.iSubItem = i;
         SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
       }
+      average_character_ = text.tmAveCharWidth;
       details_height_ = kDetailsLines * text.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
       focus_ = list_;
       return 0;
@@ -226,37 +230,48 @@ void RunWindow::Layout() {
 
 void RunWindow::Place() {
   // The list's width and its height for up to ten rows, then the window around them.
-  int width = 0;
+  int list_width = 0;
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    width += static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, i, 0));
+    list_width += static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, i, 0));
   }
-  width += GetSystemMetrics(SM_CXVSCROLL) + 4 * GetSystemMetrics(SM_CXEDGE);
+  list_width += GetSystemMetrics(SM_CXVSCROLL) + 4 * GetSystemMetrics(SM_CXEDGE);
   RECT header = {};
   GetWindowRect(reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0)), &header);
   RECT item = {LVIR_BOUNDS, 0, 0, 0};
   if (rows_.empty() || !SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) item = {};
   const int rows = static_cast<int>(std::clamp<size_t>(rows_.size(), 1, kRowsInView));
-  RECT outer = {0, 0, width,
+  RECT outer = {0, 0, list_width,
                 (header.bottom - header.top) + rows * (item.bottom - item.top) + 4 * GetSystemMetrics(SM_CYEDGE) +
                     details_height_};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE)));
   const int outer_width = outer.right - outer.left, outer_height = outer.bottom - outer.top;
 
-  // To the main window's right, else to its left, kept within the screen's work area.
+  // To the main window's right, narrower when the screen ends sooner (the list scrolls), else
+  // to its left, else below it; always within the screen's work area.
   RECT main;
   GetWindowRect(owner_, &main);
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& screen = monitor.rcWork;
-  const int fit_width = std::min<int>(outer_width, screen.right - screen.left);
-  const int fit_height = std::min<int>(outer_height, screen.bottom - screen.top);
-  int left = main.right;
-  if (left + fit_width > screen.right) left = main.left - fit_width;
-  if (left < screen.left) left = screen.right - fit_width;
-  const int top = std::clamp<int>(main.top, screen.top, screen.bottom - fit_height);
-  SetWindowPos(handle_, nullptr, left, top, fit_width, fit_height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int least_width = std::min<int>(outer_width, kLeastWidthCharacters * average_character_);
+  int width = std::min<int>(outer_width, screen.right - screen.left);
+  const int height = std::min<int>(outer_height, screen.bottom - screen.top);
+  int left = 0, top = main.top;
+  if (screen.right - main.right >= least_width) {
+    left = main.right;
+    width = std::min<int>(width, screen.right - main.right);
+  } else if (main.left - screen.left >= least_width) {
+    width = std::min<int>(width, main.left - screen.left);
+    left = main.left - width;
+  } else {
+    left = main.left;
+    if (screen.bottom - main.bottom >= height) top = main.bottom;
+  }
+  left = std::clamp<int>(left, screen.left, screen.right - width);
+  top = std::clamp<int>(top, screen.top, screen.bottom - height);
+  SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void RunWindow::ShowCells(size_t row) {

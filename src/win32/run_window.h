@@ -58,5 +58,6 @@ class RunWindow {
   HWND focus_ = nullptr;    // the control that had the focus when the window was left
   HFONT font_ = nullptr;
   int details_height_ = 0;  // in pixels, for its lines
+  int average_character_ = 0;  // the font's average width, in pixels
   std::vector<Row> rows_;
 };
