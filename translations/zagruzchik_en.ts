@@ -27,6 +27,22 @@
         <source>Choose the files again without them, or put right what is said of each</source>
         <translation>Choose the files again without them, or put right what is said of each</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 failed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending failed on %1 of %2 converters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every file was sent, but not everything went well:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -628,6 +644,34 @@
     <message>
         <source>Nothing was sent: %1 of %2 files cannot be sent</source>
         <translation>Nothing was sent: %1 of %2 files cannot be sent</translation>
+    </message>
+    <message>
+        <source>%1 of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending to %1 converters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters: %2 of %3 files sent to each, %4 in %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>every file sent to %1 of them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 converters: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,22 @@
         <source>Choose the files again without them, or put right what is said of each</source>
         <translation>Выберите файлы заново без них или исправьте то, что сказано о каждом</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 failed:</source>
+        <translation>%1: ошибка при передаче %2:</translation>
+    </message>
+    <message>
+        <source>Sending failed on %1 of %2 converters:</source>
+        <translation>Передача не удалась на %1 из %2 преобразователей:</translation>
+    </message>
+    <message>
+        <source>Every file was sent, but not everything went well:</source>
+        <translation>Все файлы переданы, но не всё прошло гладко:</translation>
+    </message>
 </context>
 <context>
     <name>Chooser</name>
@@ -628,6 +644,34 @@
     <message>
         <source>Nothing was sent: %1 of %2 files cannot be sent</source>
         <translation>Ничего не передано: нельзя передать файлы (%1 из %2)</translation>
+    </message>
+    <message>
+        <source>%1 of %2: %3</source>
+        <translation>%1 из %2: %3</translation>
+    </message>
+    <message>
+        <source>Sending to %1 converters</source>
+        <translation>Передача на преобразователи (%1)</translation>
+    </message>
+    <message>
+        <source>%1 converters: %2 of %3 files sent to each, %4 in %5</source>
+        <translation>Преобразователи (%1): на каждый передано файлов: %2 из %3, %4 за %5</translation>
+    </message>
+    <message>
+        <source>every file sent to %1 of them</source>
+        <translation>все файлы переданы на %1 из них</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>ошибка: %1</translation>
+    </message>
+    <message>
+        <source>stopped: %1</source>
+        <translation>остановлены: %1</translation>
+    </message>
+    <message>
+        <source>%1 converters: %2</source>
+        <translation>Преобразователи (%1): %2</translation>
     </message>
 </context>
 <context>

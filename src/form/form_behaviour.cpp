@@ -1,5 +1,7 @@
 #include "form_behaviour.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -76,6 +78,55 @@ class FormBehaviour::WorkerReports : public ConverterObserver {
 
   FormBehaviour& form_;
   size_t index_ = 0;
+};
+
+// One converter's worker in a run to several: its reports go to its row, on the window's
+// thread, in order.
+class FormBehaviour::RowReports : public ConverterObserver {
+ public:
+  RowReports(FormBehaviour& form, size_t row) : form_(form), row_(row) {}
+
+  void FileStarting(size_t file) override {
+    Post([file](FormBehaviour& form, size_t row) {
+      form.run_file_ = file;
+      form.rows_->FileStarting(row, file);
+      form.ShowRow(row);
+    });
+  }
+  void FileRefused(size_t) override {}
+  void FileThrew(size_t, const std::exception& error) override {
+    Post([text = ErrorText(error)](FormBehaviour& form, size_t row) { form.RowFileEnded(row, TransferEnd(), text); });
+  }
+  void ConverterEnded() override {
+    Post([](FormBehaviour& form, size_t row) { form.RowEnded(row); });
+  }
+  void Started(uint32_t length) override {
+    Post([length](FormBehaviour& form, size_t row) {
+      form.rows_->Started(row, length);
+      form.ShowRow(row);
+    });
+  }
+  void Progress(uint32_t sent) override {
+    Post([sent](FormBehaviour& form, size_t row) {
+      form.rows_->Progress(row, sent);
+      form.ShowRow(row);
+    });
+  }
+  void Warning(const TransferWarning& warning) override {
+    Post([text = WarningText(warning)](FormBehaviour& form, size_t row) { form.rows_->Warning(row, text); });
+  }
+  void Ended(const TransferEnd& end) override {
+    Post([end](FormBehaviour& form, size_t row) { form.RowFileEnded(row, end, ""); });
+  }
+
+ private:
+  void Post(std::function<void(FormBehaviour&, size_t)> task) {
+    FormBehaviour& form = form_;
+    form.view_.Post([&form, row = row_, task = std::move(task)] { task(form, row); });
+  }
+
+  FormBehaviour& form_;
+  size_t row_;
 };
 
 FormBehaviour::FormBehaviour(FormView& view) : view_(view) {}
@@ -166,9 +217,11 @@ void FormBehaviour::Transmit() {
     std::vector<std::u16string> names{name};
     for (size_t i = 1; i < files.size(); ++i) names.push_back(AnnouncedNameText(files[i]));
     if (!SameNamesAccepted(files, names)) return;
-    const std::optional<Target> target = ChooseTarget();
-    if (!target) return;
+    const std::optional<std::vector<Target>> targets = ChooseTargets();
+    if (!targets) return;
     run_.reset();  // the last one, which has ended
+    rows_.reset();
+    row_reports_.clear();
     running_ = true;
     TransferActive = true;
     view_.SetButtonsState(ButtonsState::Transferring);
@@ -176,13 +229,67 @@ void FormBehaviour::Transmit() {
     run_file_ = 0;
     run_file_names_.clear();
     for (const std::filesystem::path& file : files) run_file_names_.push_back(FileName(file));
+    if (targets->size() > 1) return StartRows(files, names, *targets);
     status_area_.RunStarted(files.size());
     status_area_.TransferStarted(name);
     reports_ = std::make_unique<WorkerReports>(*this);
     run_ = std::make_unique<UploadRun>(UploadPlan{std::move(files), std::move(names), {}, false}, TransferActive);
-    run_->Add(DeviceTargets(target->serial), *reports_);
+    run_->Add(DeviceTargets(targets->front().serial), *reports_);
     run_->Start();
   });
+}
+
+void FormBehaviour::StartRows(const std::vector<std::filesystem::path>& files, const std::vector<std::u16string>& names,
+                              const std::vector<Target>& targets) {
+  std::vector<ConverterRows::File> row_files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::error_code error;
+    const uintmax_t length = std::filesystem::file_size(files[i], error);
+    row_files.push_back({run_file_names_[i], names[i], error ? 0 : static_cast<uint64_t>(length)});
+  }
+  std::vector<AttachedDevice> converters;
+  for (const Target& target : targets) converters.push_back(target.converter);
+  rows_ = std::make_unique<ConverterRows>(converters, std::move(row_files));
+  view_.ShowRunRows(rows_->Texts());
+  // The main bar counts the bytes of all of them together.
+  progress_shift_ = 0;
+  while ((rows_->Total() >> progress_shift_) > UINT32_MAX) ++progress_shift_;
+  view_.StartProgress(static_cast<uint32_t>(rows_->Total() >> progress_shift_));
+  status_area_.ConvertersStarted(targets.size());
+  run_ = std::make_unique<UploadRun>(UploadPlan{files, names, {}, false}, TransferActive);
+  for (size_t row = 0; row < targets.size(); ++row) {
+    row_reports_.push_back(std::make_unique<RowReports>(*this, row));
+    run_->Add(DeviceTargets(targets[row].serial), *row_reports_.back());
+  }
+  run_->Start();
+}
+
+void FormBehaviour::ShowRow(size_t row) {
+  view_.SetRunRowText(row, rows_->Text(row));
+  view_.SetRunRowProgress(row, static_cast<uint32_t>(rows_->RowSent(row)), static_cast<uint32_t>(rows_->RowTotal(row)));
+  view_.SetProgressPosition(static_cast<uint32_t>(rows_->Sent() >> progress_shift_));
+  status_area_.ConvertersProgress(rows_->Sent(), rows_->Total());
+}
+
+void FormBehaviour::RowFileEnded(size_t row, const TransferEnd& end, const std::string& error) {
+  // A converter that could not be opened is asked for again at the next Transmit.
+  if (end.result == TransferResult::DeviceSetupFailed && !chosen_serials_.empty()) {
+    chosen_serials_.clear();
+    status_area_.TargetChanged("");
+  }
+  const std::string converter = rows_->Text(row).converter + ": ";
+  for (const DeviceError& device_error : end.device_errors) {
+    for (const std::string& line : device_error.diagnostics) view_.PrintDriverDiagnostic(converter + line);
+  }
+  for (const std::string& line : end.diagnostics) view_.PrintDriverDiagnostic(converter + line);
+  rows_->FileEnded(row, end, error);
+  ShowRow(row);
+}
+
+void FormBehaviour::RowEnded(size_t row) {
+  rows_->ConverterEnded(row);
+  ShowRow(row);
+  if (rows_->AllEnded()) RunEnded();
 }
 
 bool FormBehaviour::AllSendable(const std::vector<std::filesystem::path>& files) {
@@ -244,30 +351,75 @@ std::vector<AttachedDevice> FormBehaviour::FindMatching(bool holders) const {
   }
 }
 
-std::optional<FormBehaviour::Target> FormBehaviour::ChooseTarget() {
+std::optional<std::vector<FormBehaviour::Target>> FormBehaviour::ChooseTargets() {
   std::vector<AttachedDevice> matching = FindMatching(false);
   ShowTarget(matching);
-  if (matching.size() < 2) return Target{};
-  if (!chosen_serial_.empty()) return Target{chosen_serial_};
+  ConverterRequest request;
+  request.description = kDeviceDescription;
+  // One converter, or none known: it is opened by the description.
+  if (ChooseConverters(request, &matching).refusal.kind != ChoiceRefusalKind::SeveralWithDescription) {
+    return std::vector{Target{}};
+  }
+  const auto chosen_in = [](const std::vector<AttachedDevice>& listed, const std::vector<std::string>& serials) {
+    std::vector<Target> targets;
+    for (const std::string& serial : serials) {
+      for (const AttachedDevice& converter : listed) {
+        if (converter.serial == serial) targets.push_back({serial, converter});
+      }
+    }
+    return targets;
+  };
+  if (!chosen_serials_.empty()) return chosen_in(matching, chosen_serials_);
   // The chooser tells which ones another program holds.
   matching = FindMatching(true);
-  const std::optional<size_t> chosen = view_.ChooseConverter(matching);
-  if (!chosen || *chosen >= matching.size() || !ConverterChoosable(matching[*chosen], matching)) return std::nullopt;
-  const std::string serial = matching[*chosen].serial;
+  std::vector<size_t> preselected;
+  for (size_t i = 0; i < matching.size(); ++i) {
+    const std::string& serial = matching[i].serial;
+    if (ConverterChoosable(matching[i], matching) &&
+        std::find(preselected_serials_.begin(), preselected_serials_.end(), serial) != preselected_serials_.end()) {
+      preselected.push_back(i);
+    }
+  }
+  std::optional<std::vector<size_t>> chosen = view_.ChooseConverters(matching, preselected);
+  if (!chosen || chosen->empty()) return std::nullopt;
+  // In the list's order, each once.
+  std::sort(chosen->begin(), chosen->end());
+  chosen->erase(std::unique(chosen->begin(), chosen->end()), chosen->end());
+  std::vector<std::string> serials;
+  for (const size_t index : *chosen) {
+    if (index >= matching.size() || !ConverterChoosable(matching[index], matching)) return std::nullopt;
+    serials.push_back(matching[index].serial);
+  }
+  preselected_serials_ = serials;
+  const std::vector<Target> targets = chosen_in(matching, serials);
   // The chooser is modal, but converters come and go while it is open.
   const std::vector<AttachedDevice> now = FindMatching(false);
-  chosen_serial_ = serial;
+  chosen_serials_ = serials;
   ShowTarget(now);
-  if (chosen_serial_.empty()) {
-    status_area_.NothingSent(WithSerialNumber(now, serial) > 0 ? ConverterTwinText(serial) : ConverterGoneText(serial));
-    return std::nullopt;
+  if (!chosen_serials_.empty()) return targets;
+  request.serials = serials;
+  const ConverterChoice choice = ChooseConverters(request, &now);
+  if (choice.refusal.kind == ChoiceRefusalKind::SerialTwins) {
+    status_area_.NothingSent(ConverterTwinText(choice.refusal.serial));
+  } else {
+    for (const std::string& serial : serials) {
+      if (WithSerialNumber(now, serial) == 0) {
+        status_area_.NothingSent(ConverterGoneText(serial));
+        break;
+      }
+    }
   }
-  return Target{serial};
+  return std::nullopt;
 }
 
 void FormBehaviour::ShowTarget(const std::vector<AttachedDevice>& matching) {
-  if (WithSerialNumber(matching, chosen_serial_) != 1) chosen_serial_.clear();
-  status_area_.TargetChanged(matching.size() > 1 && !chosen_serial_.empty() ? ConverterTargetText(chosen_serial_) : "");
+  for (const std::string& serial : chosen_serials_) {
+    if (WithSerialNumber(matching, serial) != 1) {
+      chosen_serials_.clear();
+      break;
+    }
+  }
+  status_area_.TargetChanged(matching.size() > 1 && !chosen_serials_.empty() ? ConverterTargetText(chosen_serials_) : "");
 }
 
 void FormBehaviour::ShowFileStarting(size_t index, const std::u16string& name) {
@@ -279,8 +431,8 @@ void FormBehaviour::ShowFileStarting(size_t index, const std::u16string& name) {
 void FormBehaviour::FileEnded(size_t index, const TransferEnd& end, const std::string& error) {
   view_.SetProgressPosition(0);
   // A converter that could not be opened is asked for again at the next Transmit.
-  if (end.result == TransferResult::DeviceSetupFailed && !chosen_serial_.empty()) {
-    chosen_serial_.clear();
+  if (end.result == TransferResult::DeviceSetupFailed && !chosen_serials_.empty()) {
+    chosen_serials_.clear();
     status_area_.TargetChanged("");
   }
   const std::string& file = run_file_names_[index];
@@ -311,6 +463,19 @@ void FormBehaviour::RunEnded() {
   running_ = false;
   view_.SetButtonsState(ButtonsState::Idle);
   view_.SetProgressPosition(0);
+  if (rows_) {
+    status_area_.ConvertersEnded(rows_->ResultText());
+    if (std::string summary = rows_->SummaryBoxText(); !summary.empty()) {
+      QueueBox([this, summary = std::move(summary)] { view_.ShowRunSummaryBox(summary); });
+    }
+  } else {
+    RunOfOneEnded();
+  }
+  CloseIfPending();
+  if (std::exchange(transmit_pending_, false) && !close_pending_) Transmit();
+}
+
+void FormBehaviour::RunOfOneEnded() {
   // The next Transmit sends the list again from its first file, under the name it had; a
   // name field emptied or edited during the run stays as it is. Before the result, which
   // an edit of the name would end.
@@ -318,8 +483,6 @@ void FormBehaviour::RunEnded() {
     view_.SetNameText(std::filesystem::path(run_names_.front()));
   }
   status_area_.RunEnded();
-  CloseIfPending();
-  if (std::exchange(transmit_pending_, false) && !close_pending_) Transmit();
 }
 
 void FormBehaviour::QueueBox(std::function<void()> box) {

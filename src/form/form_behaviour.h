@@ -11,8 +11,16 @@
 // Every file is checked first, as the transfer checks it: one that cannot be sent is said
 // when it is chosen, and refuses Transmit before anything else is done. Files whose names
 // would be equal on the device are asked about next; with several
-// converters of the description attached, the user chooses one, and the choice holds while
-// it stays attached, can still be told apart by its serial number and could be opened.
+// converters of the description attached, the user chooses one or several, and the choice
+// holds while they stay attached, can still be told apart by their serial numbers and could
+// be opened.
+//
+// To several converters the files go at once, each converter a run of its own: a row for
+// each in the run's window says how far it is and what became of it, the main window's bar
+// and status area how far they are together and, at the end, what became of the run. A
+// fault goes into its converter's row, never into a box of its own: one box at the end says
+// what failed where. Stop, the surface click, a signal and the session's end stop them all;
+// the close button lets each end the file it is sending.
 //
 // A run goes on a worker thread of its own, so that nothing the user does (a dialog,
 // a box, a click) can delay a block, the trailer or the device's close; the window's
@@ -34,6 +42,7 @@
 
 #include "attached_device.h"
 #include "converter_finder.h"
+#include "converter_rows.h"
 #include "file_layer.h"
 #include "status_area_logic.h"
 #include "form_view.h"
@@ -113,10 +122,12 @@ class FormBehaviour {
 
  private:
   class WorkerReports;
-  // The converter a run goes to: opened by this serial number, or by the description when
-  // it is empty.
+  class RowReports;
+  // A converter a run goes to: opened by this serial number, or by the description when
+  // it is empty; converter: as the finder listed it, when it was chosen among several.
   struct Target {
     std::string serial;
+    AttachedDevice converter;
   };
 
   template <typename Handler>
@@ -126,8 +137,10 @@ class FormBehaviour {
   // On the window's thread: how the run's file ended, or the text of an error that escaped
   // its transfer.
   void FileEnded(size_t index, const TransferEnd& end, const std::string& error);
-  // On the window's thread, once the worker is done.
+  // On the window's thread, once the workers are done.
   void RunEnded();
+  // What a run to one converter shows at its end.
+  void RunOfOneEnded();
   // Shows box after the boxes before it have been closed.
   void QueueBox(std::function<void()> box);
   void CloseIfPending();
@@ -136,14 +149,21 @@ class FormBehaviour {
   bool AllSendable(const std::vector<std::filesystem::path>& files);
   // False when the user would not send files whose names are equal on the device.
   bool SameNamesAccepted(const std::vector<std::filesystem::path>& files, const std::vector<std::u16string>& names);
-  // The converter to send to, nothing when the user cancelled the choice or the chosen one
+  // The converters to send to, nothing when the user cancelled the choice or a chosen one
   // went.
-  std::optional<Target> ChooseTarget();
+  std::optional<std::vector<Target>> ChooseTargets();
+  // The run to several converters starts.
+  void StartRows(const std::vector<std::filesystem::path>& files, const std::vector<std::u16string>& names,
+                 const std::vector<Target>& targets);
+  // On the window's thread: a row changed, its file ended, its converter's run ended.
+  void ShowRow(size_t row);
+  void RowFileEnded(size_t row, const TransferEnd& end, const std::string& error);
+  void RowEnded(size_t row);
   // The attached converters with the description; none when USB cannot be searched.
   std::vector<AttachedDevice> Matching(const std::vector<AttachedDevice>& converters) const;
   std::vector<AttachedDevice> FindMatching(bool holders) const;
-  // The status area's "to SERIAL", and the choice forgotten once its converter went or
-  // another with its serial number came.
+  // The status area's "to SERIAL", and the choice forgotten once one of its converters went
+  // or another with its serial number came.
   void ShowTarget(const std::vector<AttachedDevice>& matching);
   // The watch's look at the converters, and one soon after a change.
   void LookForConverters();
@@ -152,8 +172,16 @@ class FormBehaviour {
   FormView& view_;
   StatusAreaLogic status_area_{view_};
   DeviceFinder find_converters_;
-  std::string chosen_serial_;  // the converter chosen among several, while attached
+  // The converters chosen among several, while attached; the last ones chosen, chosen when
+  // the chooser opens again.
+  std::vector<std::string> chosen_serials_;
+  std::vector<std::string> preselected_serials_;
   std::unique_ptr<WorkerReports> reports_;
+  // A run to several converters: its rows, a worker's reports per row, and how far the main
+  // progress bar's figures are shifted to fit.
+  std::unique_ptr<ConverterRows> rows_;
+  std::vector<std::unique_ptr<RowReports>> row_reports_;
+  unsigned progress_shift_ = 0;
   std::unique_ptr<UploadRun> run_;
   bool watched_ = false;       // the finder tells of changes
   bool look_soon_ = false;     // a look soon is waiting

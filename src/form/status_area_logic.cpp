@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "converters_run_texts.h"
 #include "name_preview.h"
 #include "printable_text.h"
 #include "progress_text.h"
@@ -108,6 +109,30 @@ void StatusAreaLogic::RunEnded() {
   count_ = 1;
 }
 
+void StatusAreaLogic::ConvertersStarted(size_t converters) {
+  converters_ = converters;
+  problem_.clear();
+  said_.clear();
+  outcome_ = TransferOutcome();
+  started_ = clock_();
+  phase_ = Phase::SendingToSeveral;
+  Show();
+}
+
+void StatusAreaLogic::ConvertersProgress(uint64_t sent, uint64_t total) {
+  outcome_.sent = sent;
+  outcome_.total = total;
+  Show();
+}
+
+void StatusAreaLogic::ConvertersEnded(const std::string& text) {
+  phase_ = Phase::Result;
+  said_ = text;
+  // It names the converters itself.
+  said_is_run_ = false;
+  Show();
+}
+
 void StatusAreaLogic::NothingSent(const std::string& text) {
   phase_ = Phase::Result;
   said_ = text;
@@ -135,6 +160,10 @@ void StatusAreaLogic::Show() {
       text = Fill(Tr("Status", "Sending %1"), {Guillemets(outcome_.field)}) + (target_.empty() ? "" : " " + target_) +
              "\n" + (count_ > 1 ? FileOfFilesText(number_, count_) + " ·" : "") +
              progress_text::Figures(outcome_.sent, outcome_.total, clock_() - started_);
+      break;
+    case Phase::SendingToSeveral:
+      text = ConvertersSendingText(converters_);
+      if (outcome_.total > 0) text += "\n" + progress_text::Figures(outcome_.sent, outcome_.total, clock_() - started_);
       break;
     case Phase::Result:
       text = said_.empty() ? ResultText(outcome_) : said_;

@@ -45,6 +45,12 @@ class StatusAreaLogic {
   void TransferFailed(FileErrorKind kind, const std::string& file = "");
   // The run has ended: with several files, what became of them.
   void RunEnded();
+  // A run to several converters at once starts: they are being opened.
+  void ConvertersStarted(size_t converters);
+  // sent of total data bytes have reached the converters, all of them together.
+  void ConvertersProgress(uint64_t sent, uint64_t total);
+  // The run to several converters has ended: what became of it (ConvertersResultText).
+  void ConvertersEnded(const std::string& text);
   // Nothing was sent or chosen, for the reason text; said until the next action.
   void NothingSent(const std::string& text);
 
@@ -53,7 +59,7 @@ class StatusAreaLogic {
   static double SteadySeconds();
 
  private:
-  enum class Phase { Idle, Opening, Sending, Result };
+  enum class Phase { Idle, Opening, Sending, SendingToSeveral, Result };
   void Show();
   // With several files: the file's result goes into the run's.
   void FileEnded(const std::string& file);
@@ -68,6 +74,7 @@ class StatusAreaLogic {
   std::string said_;  // a result said as it is
   bool said_is_run_ = false;  // said_ is what became of a run's files
   size_t count_ = 1;
+  size_t converters_ = 0;  // of a run to several converters
   size_t number_ = 1;
   RunOutcome run_;
   double run_started_ = 0;

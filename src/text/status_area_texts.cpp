@@ -238,8 +238,10 @@ std::string ConverterAccessText(const AttachedDevice& converter, const std::vect
   return Tr("Chooser", "cannot be opened");
 }
 
-std::string ConverterTargetText(const std::string& serial) {
-  return Fill(Tr("Status", "to %1"), {PrintableUsbString(serial)});
+std::string ConverterTargetText(const std::vector<std::string>& serials) {
+  std::string list;
+  for (const std::string& serial : serials) list += (list.empty() ? "" : ", ") + PrintableUsbString(serial);
+  return Fill(Tr("Status", "to %1"), {list});
 }
 
 std::string ConverterGoneText(const std::string& serial) {

@@ -107,8 +107,9 @@ std::string ConverterAccessText(const AttachedDevice& converter, const std::vect
 std::string RunWindowTitle();
 enum class RunColumn { Converter, Place, File, Progress, State };
 std::string RunColumnHeading(RunColumn column);
-// Where the upload goes when several converters are attached: "to A5XK3RJT".
-std::string ConverterTargetText(const std::string& serial);
+// Where the upload goes when several converters are attached: "to A5XK3RJT", or
+// "to A5XK3RJT, B7Q2LMNP" when it goes to several of them.
+std::string ConverterTargetText(const std::vector<std::string>& serials);
 // The chosen converter went before the upload started.
 std::string ConverterGoneText(const std::string& serial);
 // Another converter with the chosen one's serial number came before the upload started.

@@ -11,6 +11,8 @@
 #include <functional>
 #include <fstream>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -59,17 +61,31 @@ class FakeView : public FormView {
     Box("question: " + text);
     return yes;
   }
-  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override {
+  std::optional<std::vector<size_t>> ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                      const std::vector<size_t>& preselected) override {
     std::string serials;
     for (const AttachedDevice& c : converters) serials += " " + c.serial;
     Box("chooser:" + serials);
-    return choose ? choose(converters) : std::nullopt;
+    chooser_preselected = preselected;
+    if (choose_several) return choose_several(converters);
+    const std::optional<size_t> one = choose ? choose(converters) : std::nullopt;
+    return one ? std::optional(std::vector{*one}) : std::nullopt;
   }
   void PrintDriverDiagnostic(const std::string& line) override { log.push_back("diagnostic: " + line); }
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS) override { Box("device box: " + text); }
   void ShowDefaultErrorBox(const std::string& text) override { Box("box: " + text); }
   void ShowWarning(const std::string& text) override { Box("warning: " + text); }
   void SetStatusAreaText(const std::string& text) override { status.push_back(text); }
+  void ShowRunRows(const std::vector<RunRowText>& shown) override {
+    ++rows_shown;
+    rows = shown;
+    row_progress.assign(shown.size(), {0, 0});
+  }
+  void SetRunRowText(size_t row, const RunRowText& text) override { rows.at(row) = text; }
+  void SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) override {
+    row_progress.at(row) = {position, maximum};
+  }
+  void ShowRunSummaryBox(const std::string& text) override { Box("summary box: " + text); }
   void CloseWindow() override {
     closed = true;
     log.push_back("closed after " + (fake::calls.empty() ? std::string("nothing") : fake::calls.back().name));
@@ -113,7 +129,13 @@ class FakeView : public FormView {
   std::vector<std::filesystem::path> answer;
   bool dialog_fails = false;
   bool yes = false;  // the answer to a question
+  // The chooser's answer: one converter, or (when set) several.
   std::function<std::optional<size_t>(const std::vector<AttachedDevice>&)> choose;
+  std::function<std::optional<std::vector<size_t>>(const std::vector<AttachedDevice>&)> choose_several;
+  std::vector<size_t> chooser_preselected;  // as the chooser last opened
+  int rows_shown = 0;                       // how often the run's window was filled
+  std::vector<RunRowText> rows;
+  std::vector<std::pair<uint32_t, uint32_t>> row_progress;  // position, maximum
   std::vector<std::string> names_set;  // every text put into the name field
   std::function<void()> edited;
   std::vector<std::string> log;
@@ -1110,6 +1132,234 @@ TEST(ApplicationTitle, FromTheProgramFilesName) {
       {"/opt/.hidden", u""},
   };
   for (const auto& [program, title] : table) EXPECT_EQ(ApplicationTitle(program), title) << program;
+}
+
+namespace several {
+
+const char* const kSerials[] = {"A5XK3RJT", "B7Q2LMNP", "FTB00X7Q"};
+
+// Three converters with the description, plugged in at bus 1, addresses 2 to 4, and one
+// with another description.
+std::vector<AttachedDevice> Attached() {
+  std::vector<AttachedDevice> attached;
+  for (size_t i = 0; i < 3; ++i) {
+    AttachedDevice converter = Converter(kSerials[i]);
+    converter.bus = 1;
+    converter.address = static_cast<uint8_t>(i + 2);
+    attached.push_back(converter);
+    if (i == 0) attached.push_back(Converter("OTHER1", "FT232R USB UART"));
+  }
+  return attached;
+}
+
+// Each converter's worker waits in its first data write until all three are there; then
+// action runs on the window's thread, and they go on.
+std::function<void(size_t)> WhenAllInData(FakeView& view, std::function<void()> action) {
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable met;
+    std::map<std::thread::id, size_t> writes;
+    int in_data = 0;
+    bool acted = false;
+  };
+  auto meeting = std::make_shared<Meeting>();
+  return [meeting, &view, action](size_t) {
+    std::unique_lock lock(meeting->mutex);
+    if (meeting->writes[std::this_thread::get_id()]++ != kFirstDataWrite) return;
+    if (++meeting->in_data == 3) {
+      std::promise<void> done;
+      view.Post([&] {
+        action();
+        done.set_value();
+      });
+      lock.unlock();
+      done.get_future().wait();
+      lock.lock();
+      meeting->acted = true;
+      meeting->met.notify_all();
+    }
+    meeting->met.wait_for(lock, std::chrono::minutes(1), [&] { return meeting->acted; });
+  };
+}
+
+// A row's text: the box's lines on one.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+}  // namespace several
+
+// Several converters chosen: the files go to each at once, each converter a run of its own
+// with a row in the run's window; a fault stays in its row and in the one box at the end,
+// and every way of ending the run ends each converter's stream properly.
+TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
+  const Bytes a = expected::Pattern(2 * kBlock, 1), b = expected::Pattern(10, 2);
+  const std::filesystem::path fa = dir.Write("a.mp3", a), fb = dir.Write("b.mp3", b);
+  std::vector<AttachedDevice> attached = several::Attached();
+  form.SetConverterFinder([&attached](bool) { return attached; });
+  const Bytes whole = [&] {
+    Bytes both = expected::Stream("a       ", a);
+    const Bytes second = expected::Stream("b       ", b);
+    both.insert(both.end(), second.begin(), second.end());
+    return both;
+  }();
+  const Bytes stopped = expected::Stream("a       ", Head(a, kBlock), 2 * kBlock);
+  // Up to the write that failed, without closing zero bytes: the device has gone.
+  const Bytes vanished = Head(expected::Stream("a       ", a), expected::kHeader + kBlock);
+  const std::string all_sent = "2 of 2 sent, 64.0 KiB in ";
+  // The rows and the status area as every converter is in its first data block.
+  std::vector<RunRowText> during;
+  std::string during_status;
+  struct Case {
+    const char* what;
+    std::function<void()> in_data;  // once every converter is in its first data block
+    bool b_vanishes;                // B's second data write fails
+    std::vector<Bytes> streams;     // of A, B, C
+    std::vector<std::string> results;  // the start of each row's result
+    std::string status;             // the start of the status area's last text
+    std::vector<std::string> log;  // the chooser's only in the first: the choice holds
+  };
+  const std::string fault =
+      "FT_Write - General IO Error...\nThe file was not sent completely (32768 of 65536 bytes reached the device). "
+      "Check the device and its cable, then send the file again.";
+  const Case cases[] = {
+      {"all sent", nullptr, false, {whole, whole, whole}, {all_sent, all_sent, all_sent},
+       "3 converters: 2 of 2 files sent to each, 64.0 KiB in ", {"chooser: A5XK3RJT B7Q2LMNP FTB00X7Q"}},
+      {"one vanishing", nullptr, true, {whole, vanished, whole},
+       {all_sent, "0 of 2 sent; a.mp3 failed: " + several::OneLine(fault), all_sent},
+       "3 converters: every file sent to 2 of them; failed: B7Q2LMNP",
+       {"summary box: Sending failed on 1 of 3 converters:\n\nB7Q2LMNP, bus 1, address 3: a.mp3 failed:\n" + fault}},
+      {"Stop",
+       [&] {
+         during = view.rows;
+         during_status = view.status.back();
+         form.Stop();
+       },
+       false, {stopped, stopped, stopped},
+       {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
+       "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {}},
+      {"the surface click", [&] { form.SurfaceClick(); }, false, {stopped, stopped, stopped},
+       {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
+       "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {}},
+      {"close", [&] { EXPECT_FALSE(form.CloseRequested()); }, false,
+       {expected::Stream("a       ", a), expected::Stream("a       ", a), expected::Stream("a       ", a)},
+       {"1 of 2 sent, 64.0 KiB in ", "1 of 2 sent, 64.0 KiB in ", "1 of 2 sent, 64.0 KiB in "},
+       "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {"closed after FT_Close"}},
+      {"termination signal", [&] { EXPECT_FALSE(form.EndOnSignal()); }, false, {stopped, stopped, stopped},
+       {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
+       "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {"closed after FT_Close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ftd2xx_double::Reset();
+    view.log.clear();
+    view.closed = false;
+    view.rows_shown = 0;
+    form.UseFiles({fa, fb});
+    view.choose_several = [](const std::vector<AttachedDevice>&) { return std::vector<size_t>{0, 1, 2}; };
+    if (c.in_data) fake::on_write = several::WhenAllInData(view, c.in_data);
+    if (c.b_vanishes) fake::device_writes["B7Q2LMNP"][kFirstDataWrite + 1] = {FT_IO_ERROR, 0};
+    Transmit();
+
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(fake::written_to[several::kSerials[i]], c.streams[i]) << i;
+    const std::vector<std::string> names = fake::CallNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FT_OpenEx"), std::count(names.begin(), names.end(), "FT_Close"));
+    EXPECT_EQ(view.rows_shown, 1);
+    ASSERT_EQ(view.rows.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const RunRowText& row = view.rows[i];
+      EXPECT_EQ(row.converter, several::kSerials[i]);
+      EXPECT_EQ(row.place, "bus 1, address " + std::to_string(i + 2));
+      EXPECT_EQ(row.result.rfind(c.results[i], 0), 0u) << row.result;
+      EXPECT_EQ(row.failed, c.b_vanishes && i == 1);
+    }
+    EXPECT_EQ(view.status.back().rfind(c.status, 0), 0u) << view.status.back();
+    EXPECT_EQ(view.log, c.log);
+    EXPECT_EQ(view.maximum, 3 * (a.size() + b.size()));  // the main bar: all of them together
+    EXPECT_EQ(view.buttons, ButtonsState::Idle);
+  }
+  // While they send: which file of how many and its figures; the main window's status area
+  // counts the bytes of them all.
+  ASSERT_EQ(during.size(), 3u);
+  for (const RunRowText& row : during) {
+    EXPECT_EQ(row.file, "1 of 2: a.mp3");
+    EXPECT_EQ(row.figures.rfind("0%  0.0 of 64.0 KiB", 0), 0u) << row.figures;
+    EXPECT_EQ(row.result, "");
+  }
+  EXPECT_EQ(during_status.rfind("Sending to 3 converters\n  0%  0.0 of 192.0 KiB", 0), 0u) << during_status;
+}
+
+// The choice of several holds while they stay attached, and those chosen last are chosen
+// when the chooser opens again; one unplugged while the chooser is open keeps anything from
+// being sent; one chosen of several is a run as to one converter, without the run's window.
+TEST_F(FormBehaviourTest, TheChoiceOfSeveralHoldsWhileTheyStayAttached) {
+  std::vector<AttachedDevice> attached = several::Attached();
+  form.SetConverterFinder([&attached](bool) { return attached; });
+  form.PresenceChanged(Presence::Attached, attached);
+  const Bytes data = Choose(10);
+  const Bytes stream = expected::Stream("track01 ", data);
+  const auto sent_to = [] {
+    std::vector<std::string> serials;
+    for (const auto& [opened, bytes] : fake::written_to) serials.push_back(opened);
+    return serials;
+  };
+  const auto choose = [this](std::vector<size_t> indices, std::function<void()> meanwhile = nullptr) {
+    view.choose_several = [indices, meanwhile](const std::vector<AttachedDevice>&) {
+      if (meanwhile) meanwhile();
+      return std::optional(indices);
+    };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> log;
+    std::vector<size_t> preselected;  // as the chooser opened
+    std::vector<std::string> sent_to;
+    int rows_shown;                   // since the start
+    std::string status;               // the start of the status area's last text
+  };
+  const std::string attached_line = "Name on the device: «track01 »\nConverter «USB <-> Serial»: attached";
+  const Step steps[] = {
+      {"unplugged while the chooser is open",
+       [&] { choose({0, 1, 2}, [&] { attached.erase(attached.begin() + 2); }); },
+       {"chooser: A5XK3RJT B7Q2LMNP FTB00X7Q"}, {}, {}, 0, "Nothing was sent: the converter B7Q2LMNP was unplugged"},
+      {"plugged in again: the last ones chosen are chosen",
+       [&] {
+         attached = several::Attached();
+         choose({0, 2});
+       },
+       {"chooser: A5XK3RJT B7Q2LMNP FTB00X7Q"}, {0, 1, 2}, {"A5XK3RJT", "FTB00X7Q"}, 1, "2 converters: 1 of 1 files"},
+      {"the choice held", [&] { view.choose_several = nullptr; }, {}, {}, {"A5XK3RJT", "FTB00X7Q"}, 2,
+       "2 converters: 1 of 1 files"},
+      {"one of them unplugged: asked again; one chosen",
+       [&] {
+         attached.pop_back();
+         form.PresenceChanged(Presence::Attached, attached);
+         form.NameEdited();
+         EXPECT_EQ(view.status.back(), attached_line);
+         choose({1});
+       },
+       {"chooser: A5XK3RJT B7Q2LMNP"}, {0}, {"B7Q2LMNP"}, 2, "Sent «track01 »: 10 bytes in "},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ftd2xx_double::Reset();
+    view.log.clear();
+    view.chooser_preselected.clear();
+    step.before();
+    Transmit();
+    EXPECT_EQ(view.log, step.log);
+    EXPECT_EQ(view.chooser_preselected, step.preselected);
+    EXPECT_EQ(sent_to(), step.sent_to);
+    for (const std::string& serial : step.sent_to) EXPECT_EQ(fake::written_to[serial], stream) << serial;
+    EXPECT_EQ(view.rows_shown, step.rows_shown);
+    EXPECT_EQ(view.status.back().rfind(step.status, 0), 0u) << view.status.back();
+    if (step.sent_to.size() == 2) {
+      form.NameEdited();
+      EXPECT_EQ(view.status.back(), attached_line + " to A5XK3RJT, FTB00X7Q");
+    }
+  }
 }
 
 }  // namespace

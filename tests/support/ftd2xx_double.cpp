@@ -12,11 +12,19 @@ std::vector<uint32_t> write_sizes;
 std::map<std::string, FT_STATUS> status;
 std::map<size_t, WriteScript> writes;
 std::map<size_t, WriteScript> thread_writes;
+std::map<std::string, std::map<size_t, WriteScript>> device_writes;
+std::map<std::string, std::vector<uint8_t>> written_to;
 std::function<void(size_t)> on_write;
 
 namespace {
 uintptr_t next_handle = 0x100;
 std::map<std::thread::id, size_t> thread_write_count;
+// What each handle was opened with, and its writes so far.
+struct Opening {
+  std::string text;
+  size_t writes = 0;
+};
+std::map<FT_HANDLE, Opening> openings;
 // Held by each call while it reads or records.
 std::mutex call_mutex;
 
@@ -40,6 +48,9 @@ void Reset() {
   writes.clear();
   thread_writes.clear();
   thread_write_count.clear();
+  device_writes.clear();
+  written_to.clear();
+  openings.clear();
   on_write = nullptr;
   next_handle = 0x100;
 }
@@ -59,7 +70,10 @@ extern "C" {
 FT_STATUS FT_API FT_OpenEx(void* arg, uint32_t flags, FT_HANDLE* handle) {
   const std::lock_guard lock(call_mutex);
   const FT_STATUS result = StatusOf("FT_OpenEx");
-  if (result == FT_OK) *handle = reinterpret_cast<FT_HANDLE>(next_handle++);
+  if (result == FT_OK) {
+    *handle = reinterpret_cast<FT_HANDLE>(next_handle++);
+    openings[*handle] = {static_cast<const char*>(arg), 0};
+  }
   calls.push_back({"FT_OpenEx", {flags}, static_cast<const char*>(arg), *handle});
   return result;
 }
@@ -85,6 +99,11 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   if (const auto it = writes.find(index); it != writes.end()) script = it->second;
   const size_t on_thread = thread_write_count[std::this_thread::get_id()]++;
   if (const auto it = thread_writes.find(on_thread); it != thread_writes.end()) script = it->second;
+  Opening& opening = openings[handle];
+  if (const auto device = device_writes.find(opening.text); device != device_writes.end()) {
+    if (const auto it = device->second.find(opening.writes); it != device->second.end()) script = it->second;
+  }
+  ++opening.writes;
   if (script.status == FT_OK) script.status = StatusOf("FT_Write");
   lock.unlock();
   // A busy wait, outside the lock.
@@ -97,6 +116,8 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   lock.lock();
   written.insert(written.end(), bytes, bytes + count);
+  std::vector<uint8_t>& to = written_to[openings[handle].text];
+  to.insert(to.end(), bytes, bytes + count);
   *bytes_written = count;
   return script.status;
 }

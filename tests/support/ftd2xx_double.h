@@ -36,6 +36,11 @@ extern std::map<size_t, WriteScript> writes;     // by the write's index, from 0
 // By the write's index on the thread that makes it, from 0: a run's converters each have a
 // worker thread, so this scripts the same write of each of them.
 extern std::map<size_t, WriteScript> thread_writes;
+// By the text a device was opened with (its serial number, or the description), then the
+// index of the write on that opening, from 0: one converter of several fails.
+extern std::map<std::string, std::map<size_t, WriteScript>> device_writes;
+// Every byte that a write took, by the text the device it went to was opened with.
+extern std::map<std::string, std::vector<uint8_t>> written_to;
 // Runs inside FT_Write, before it answers, with the write's index.
 extern std::function<void(size_t index)> on_write;
 

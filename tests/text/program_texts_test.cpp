@@ -200,7 +200,7 @@ TEST(ConverterText, SerialNumbersInTheFormListShows) {
   for (const auto& [serial, shown] : table) {
     converter.serial = serial;
     EXPECT_EQ(ConverterSerialText(converter), shown);
-    EXPECT_EQ(ConverterTargetText(serial), "to " + shown);
+    EXPECT_EQ(ConverterTargetText({serial}), "to " + shown);
     EXPECT_EQ(ConverterGoneText(serial), "Nothing was sent: the converter " + shown + " was unplugged");
   }
 }
