@@ -44,10 +44,10 @@ class Form1Test : public ::testing::Test {
     fs::copy_file(STANDIN_DLL, app_ / "ftd2xx.dll");
   }
 
-  // The stand-in's files and any further settings.
+  // The stand-in's files, unless given, and any further settings.
   Environment Env(Environment extra = {}) const {
-    extra[L"ZAGRUZCHIK_STANDIN_OUTPUT"] = output_.wstring();
-    extra[L"ZAGRUZCHIK_STANDIN_LOG"] = log_.wstring();
+    extra.try_emplace(L"ZAGRUZCHIK_STANDIN_OUTPUT", output_.wstring());
+    extra.try_emplace(L"ZAGRUZCHIK_STANDIN_LOG", log_.wstring());
     return extra;
   }
   Bytes Captured() const {
@@ -671,7 +671,10 @@ TEST_F(Form1Test, SendsToSeveralConvertersAtOnce) {
       EXPECT_EQ(Narrow(rows[i][0]), c.chosen[i]);
       EXPECT_TRUE(rows[i][1].starts_with(L"Port_#000")) << Narrow(rows[i][1]);
       EXPECT_NE(rows[i][2].find(L"track02.mp3"), std::wstring::npos) << Narrow(rows[i][2]);
+      EXPECT_TRUE(rows[i][4].starts_with(L"2 of 2 sent, ")) << Narrow(rows[i][4]);
     }
+    EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: 2 of 2 files sent to each"), std::wstring::npos)
+        << Narrow(Text(program.Control(IDC_STATUS)));
     EXPECT_EQ(program.NewDialog(1s), nullptr) << "no box when all were sent";
 
     // The same ones again, without asking.
@@ -724,8 +727,11 @@ TEST_F(Form1Test, AConverterThatVanishesLeavesTheOthers) {
   ASSERT_TRUE(run);
   const auto rows = RunRows(run);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_NE(rows[1][4], rows[0][4]) << Narrow(rows[1][4]);
-  EXPECT_EQ(rows[2][4], rows[0][4]) << Narrow(rows[2][4]);
+  for (const size_t sent : {0, 2}) EXPECT_TRUE(rows[sent][4].starts_with(L"Sent ")) << Narrow(rows[sent][4]);
+  EXPECT_NE(rows[1][4].find(L"FT_Write - General IO Error"), std::wstring::npos) << Narrow(rows[1][4]);
+  EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: every file sent to 2 of them; failed: B7Q2LMNP"),
+            std::wstring::npos)
+      << Narrow(Text(program.Control(IDC_STATUS)));
   EXPECT_EQ(program.NewDialog(1s), nullptr) << "one box";
 }
 
