@@ -20,16 +20,17 @@ constexpr int kDetailsLines = 5;
 constexpr int kLeastWidthCharacters = 60;
 constexpr COLORREF kFailedText = RGB(176, 0, 0);
 
-// The columns in their order, each as wide as this many average characters.
+// The columns in their order, what matters most first (a narrow window scrolls to the
+// rest), each as wide as this many average characters; 0: as wide as its texts, once the
+// rows are in.
+enum Column { kConverterColumn, kFileColumn, kProgressColumn, kStateColumn, kPlaceColumn };
 constexpr struct {
   RunColumn column;
   int characters;
 } kColumns[] = {
-    {RunColumn::Converter, 14}, {RunColumn::Place, 22}, {RunColumn::File, 30},
-    {RunColumn::Progress, 16},  {RunColumn::State, 44},
+    {RunColumn::Converter, 0}, {RunColumn::File, 28}, {RunColumn::Progress, 14},
+    {RunColumn::State, 40},    {RunColumn::Place, 0},
 };
-constexpr int kProgressColumn = 3;
-constexpr int kStateColumn = 4;
 
 // A cell holds one line.
 std::wstring CellText(const std::string& text) {
@@ -82,12 +83,26 @@ void RunWindow::Show(const std::vector<RunRowText>& rows) {
     state.state = LVIS_FOCUSED | LVIS_SELECTED;
     SendMessageW(list_, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
   }
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    if (kColumns[i].characters == 0) FitColumn(i);
+  }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
   ShowDetails();
   if (!shown) {
     Place();
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
+  }
+}
+
+void RunWindow::FitColumn(int column) {
+  // As wide as its widest text or its heading, with the list's margins.
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
+  const std::wstring heading = WideText(RunColumnHeading(kColumns[column].column));
+  const auto heading_width =
+      SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(heading.c_str())) + 16;
+  if (SendMessageW(list_, LVM_GETCOLUMNWIDTH, column, 0) < heading_width) {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column, heading_width);
   }
 }
 
@@ -229,7 +244,8 @@ void RunWindow::Layout() {
 }
 
 void RunWindow::Place() {
-  // The list's width and its height for up to ten rows, then the window around them.
+  // The list's width and its height for up to ten rows (and a scroll bar below them, for a
+  // window narrower than the list), then the window around them.
   int list_width = 0;
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
     list_width += static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, i, 0));
@@ -241,8 +257,8 @@ void RunWindow::Place() {
   if (rows_.empty() || !SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item))) item = {};
   const int rows = static_cast<int>(std::clamp<size_t>(rows_.size(), 1, kRowsInView));
   RECT outer = {0, 0, list_width,
-                (header.bottom - header.top) + rows * (item.bottom - item.top) + 4 * GetSystemMetrics(SM_CYEDGE) +
-                    details_height_};
+                (header.bottom - header.top) + rows * (item.bottom - item.top) + GetSystemMetrics(SM_CYHSCROLL) +
+                    4 * GetSystemMetrics(SM_CYEDGE) + details_height_};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE)));
   const int outer_width = outer.right - outer.left, outer_height = outer.bottom - outer.top;
@@ -276,9 +292,9 @@ void RunWindow::Place() {
 
 void RunWindow::ShowCells(size_t row) {
   const RunRowText& text = rows_[row].text;
-  SetCell(list_, row, 0, CellText(text.converter));
-  SetCell(list_, row, 1, CellText(text.place));
-  SetCell(list_, row, 2, CellText(text.file));
+  SetCell(list_, row, kConverterColumn, CellText(text.converter));
+  SetCell(list_, row, kPlaceColumn, CellText(text.place));
+  SetCell(list_, row, kFileColumn, CellText(text.file));
   SetCell(list_, row, kStateColumn, CellText(text.result.empty() ? text.figures : text.result));
 }
 

@@ -46,6 +46,7 @@ class RunWindow {
   void Layout();
   // The size that shows every row up to ten, and where it goes beside the main window.
   void Place();
+  void FitColumn(int column);
   void ShowCells(size_t row);
   void ShowDetails();
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);

@@ -567,9 +567,10 @@ TEST_F(Form1Test, ConvertersWithTheSameSerialNumberCannotBeChosen) {
   EXPECT_TRUE(Captured().empty());
 }
 
-// The run's window: its rows' cells, each row's serial number, place, file, (bar), figures or
-// result.
+// The run's window: its rows' cells, each row's serial number, file, (bar), figures or result,
+// place.
 constexpr int kRunColumns = 5;
+enum RunCell { kSerialCell, kFileCell, kStateCell = 3, kPlaceCell };
 std::vector<std::vector<std::wstring>> RunRows(HWND run_window) {
   const HWND list = FindWindowExW(run_window, nullptr, WC_LISTVIEWW, nullptr);
   return list ? ListViewCells(list, kRunColumns) : std::vector<std::vector<std::wstring>>{};
@@ -663,15 +664,15 @@ TEST_F(Form1Test, SendsToSeveralConvertersAtOnce) {
     EXPECT_TRUE(WaitFor([&] {
       rows = RunRows(run);
       return rows.size() == c.chosen.size() &&
-             std::all_of(rows.begin(), rows.end(), [](const auto& row) { return !row[4].empty(); });
+             std::all_of(rows.begin(), rows.end(), [](const auto& row) { return !row[kStateCell].empty(); });
     }));
     ASSERT_EQ(rows.size(), c.chosen.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(Narrow(rows[i][0]), c.chosen[i]);
-      EXPECT_TRUE(rows[i][1].starts_with(L"Port_#000")) << Narrow(rows[i][1]);
-      EXPECT_NE(rows[i][2].find(L"track02.mp3"), std::wstring::npos) << Narrow(rows[i][2]);
-      EXPECT_TRUE(rows[i][4].starts_with(L"2 of 2 sent, ")) << Narrow(rows[i][4]);
+      EXPECT_EQ(Narrow(rows[i][kSerialCell]), c.chosen[i]);
+      EXPECT_TRUE(rows[i][kPlaceCell].starts_with(L"Port_#000")) << Narrow(rows[i][kPlaceCell]);
+      EXPECT_NE(rows[i][kFileCell].find(L"track02.mp3"), std::wstring::npos) << Narrow(rows[i][kFileCell]);
+      EXPECT_TRUE(rows[i][kStateCell].starts_with(L"2 of 2 sent, ")) << Narrow(rows[i][kStateCell]);
     }
     EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: 2 of 2 files sent to each"), std::wstring::npos)
         << Narrow(Text(program.Control(IDC_STATUS)));
@@ -727,8 +728,10 @@ TEST_F(Form1Test, AConverterThatVanishesLeavesTheOthers) {
   ASSERT_TRUE(run);
   const auto rows = RunRows(run);
   ASSERT_EQ(rows.size(), 3u);
-  for (const size_t sent : {0, 2}) EXPECT_TRUE(rows[sent][4].starts_with(L"Sent ")) << Narrow(rows[sent][4]);
-  EXPECT_NE(rows[1][4].find(L"FT_Write - General IO Error"), std::wstring::npos) << Narrow(rows[1][4]);
+  for (const size_t sent : {0, 2}) {
+    EXPECT_TRUE(rows[sent][kStateCell].starts_with(L"Sent ")) << Narrow(rows[sent][kStateCell]);
+  }
+  EXPECT_NE(rows[1][kStateCell].find(L"FT_Write - General IO Error"), std::wstring::npos) << Narrow(rows[1][kStateCell]);
   EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: every file sent to 2 of them; failed: B7Q2LMNP"),
             std::wstring::npos)
       << Narrow(Text(program.Control(IDC_STATUS)));

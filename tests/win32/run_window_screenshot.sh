@@ -17,9 +17,9 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 DISPLAY=$("$wine_run" --state "$state" --display)
 export DISPLAY
-# Two converters take the stream at once; the third takes each block in 150 ms.
+# Two converters take the stream at once; the third takes each block in 400 ms.
 ZAGRUZCHIK_STANDIN_CONVERTERS=A5XK3RJT,B7Q2LMNP,C9R4TWXZ ZAGRUZCHIK_STANDIN_DEVICES=A5XK3RJT,B7Q2LMNP,C9R4TWXZ \
-  ZAGRUZCHIK_STANDIN_FAULT_SERIAL=B7Q2LMNP ZAGRUZCHIK_STANDIN_DELAY_MS=150 \
+  ZAGRUZCHIK_STANDIN_FAULT_SERIAL=B7Q2LMNP ZAGRUZCHIK_STANDIN_DELAY_MS=400 \
   ZAGRUZCHIK_STANDIN_OUTPUT="$(windows_path "$app")\\stream.%s" \
   "$wine_run" --state "$state" "$app/$(basename "$exe")" \
   "$(windows_path "$app/Музыка/01 Утро.mp3")" "$(windows_path "$app/Музыка/02 Полдень.mp3")" &
