@@ -576,7 +576,7 @@ std::vector<std::vector<std::wstring>> RunRows(HWND run_window) {
   return list ? ListViewCells(list, kRunColumns) : std::vector<std::vector<std::wstring>>{};
 }
 
-// Ctrl+A typed into the chooser, whose list has the focus, as from the keyboard.
+// Ctrl+A typed into the chooser, whose list has the focus, as on the keyboard.
 void TypeCtrlA(HWND dialog) {
   SetForegroundWindow(dialog);
   WaitFor([&] { return GetForegroundWindow() == dialog; }, 10s);
@@ -677,6 +677,29 @@ TEST_F(Form1Test, SendsToSeveralConvertersAtOnce) {
     EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: 2 of 2 files sent to each"), std::wstring::npos)
         << Narrow(Text(program.Control(IDC_STATUS)));
     EXPECT_EQ(program.NewDialog(1s), nullptr) << "no box when all were sent";
+
+    // From the keyboard: activated, the window gives the list the focus; Down moves to the
+    // next row and the texts below show it in full; Tab goes on to them. (Down is posted to the
+    // list: under Wine and openbox the main window may take the foreground back.)
+    const HWND list = FindWindowExW(run, nullptr, WC_LISTVIEWW, nullptr);
+    const HWND details = FindWindowExW(run, nullptr, L"Edit", nullptr);
+    const auto focus = [&] {
+      GUITHREADINFO gui = {};
+      gui.cbSize = sizeof gui;
+      GetGUIThreadInfo(GetWindowThreadProcessId(run, nullptr), &gui);
+      return gui.hwndFocus;
+    };
+    const auto shows = [&](const std::string& serial) {
+      return Text(details).starts_with(std::wstring(serial.begin(), serial.end()));
+    };
+    SetForegroundWindow(run);
+    EXPECT_TRUE(WaitFor([&] { return focus() == list; }, 20s));
+    EXPECT_TRUE(shows(c.chosen[0])) << Narrow(Text(details));
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_TRUE(WaitFor([&] { return shows(c.chosen[1]); }, 20s)) << Narrow(Text(details));
+    EXPECT_EQ(GetNextDlgTabItem(run, list, FALSE), details);
+    EXPECT_EQ(GetNextDlgTabItem(run, details, FALSE), list);
 
     // The same ones again, without asking.
     program.Click(IDC_BUTTON1);
