@@ -73,8 +73,8 @@ class Form1Test : public ::testing::Test {
   }
 
   // The stream of data cut after a whole block, then the trailer: a stop's.
-  void ExpectStoppedStream(const Bytes& data) const {
-    const Bytes captured = Captured();
+  void ExpectStoppedStream(const Bytes& data) const { ExpectStoppedStream(data, Captured()); }
+  static void ExpectStoppedStream(const Bytes& data, const Bytes& captured) {
     ASSERT_GT(captured.size(), kHeader + 16384);
     const size_t sent = captured.size() - kHeader - 16384;
     EXPECT_EQ(sent % kBlock, 0u);
@@ -759,6 +759,55 @@ TEST_F(Form1Test, AConverterThatVanishesLeavesTheOthers) {
             std::wstring::npos)
       << Narrow(Text(program.Control(IDC_STATUS)));
   EXPECT_EQ(program.NewDialog(1s), nullptr) << "one box";
+}
+
+// Stop during a run to three converters: each ends its file after a whole block with the
+// trailer, the next file is never started, each row says so, and no box comes.
+TEST_F(Form1Test, StopEndsEveryConverter) {
+  const fs::path app = dir_.path() / "finder", out = dir_.path() / "out";
+  fs::create_directories(app);
+  fs::create_directories(out);
+  fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+  fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+  const Bytes data = Put("long.mp3", 20 * kBlock);
+  Put("next.mp3", 1000);
+  const std::vector<std::string> serials = {"A5XK3RJT", "B7Q2LMNP", "C9R4TWXZ"};
+  const wchar_t* const attached = L"A5XK3RJT,B7Q2LMNP,C9R4TWXZ";
+  const auto received = [&](const std::string& serial) {
+    const std::string bytes = ReadText(out / ("stream." + serial));
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  Program program(app,
+                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
+                       {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
+                       {L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"},
+                       {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
+                  L"\"" + (dir_.path() / "long.mp3").wstring() + L"\" \"" + (dir_.path() / "next.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  program.Click(IDC_BUTTON1);
+  const HWND dialog = program.NewDialog();
+  ASSERT_TRUE(dialog);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_ALL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_ALL)));
+  ASSERT_TRUE(WaitFor([&] {
+    return std::all_of(serials.begin(), serials.end(),
+                       [&](const std::string& serial) { return received(serial).size() >= kHeader + 2 * kBlock; });
+  }));
+  program.Click(IDC_BITBTN1);
+  const HWND run = program.RunWindow();
+  ASSERT_TRUE(run);
+  // Each row's result comes once its converter has sent the trailer and is closed.
+  std::vector<std::vector<std::wstring>> rows;
+  EXPECT_TRUE(WaitFor([&] {
+    rows = RunRows(run);
+    return std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[kStateCell] == L"0 of 2 sent; stopped in long.mp3"; });
+  })) << (rows.empty() ? "" : Narrow(rows[0][kStateCell]));
+  for (const std::string& serial : serials) {
+    SCOPED_TRACE(serial);
+    ExpectStoppedStream(data, received(serial));
+  }
+  EXPECT_TRUE(Idle(program));
+  EXPECT_EQ(program.NewDialog(1s), nullptr) << "a stop is no failure";
 }
 
 // A device that stops taking data: left alone, the box comes after five seconds without
