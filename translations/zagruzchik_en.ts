@@ -51,8 +51,8 @@
         <translation>Which converter?</translation>
     </message>
     <message>
-        <source>%1 converters %2 are attached. Send to which one?</source>
-        <translation>%1 converters %2 are attached. Send to which one?</translation>
+        <source>%1 converters %2 are attached. Send to which of them?</source>
+        <translation>%1 converters %2 are attached. Send to which of them?</translation>
     </message>
     <message>
         <source>(no serial number)</source>

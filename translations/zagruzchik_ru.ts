@@ -51,8 +51,8 @@
         <translation>Какой преобразователь?</translation>
     </message>
     <message>
-        <source>%1 converters %2 are attached. Send to which one?</source>
-        <translation>Подключено преобразователей %2: %1. На какой передать?</translation>
+        <source>%1 converters %2 are attached. Send to which of them?</source>
+        <translation>Подключено преобразователей %2: %1. На какие передать?</translation>
     </message>
     <message>
         <source>(no serial number)</source>

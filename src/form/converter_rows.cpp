@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "fault_texts.h"
-#include "file_error_texts.h"
 #include "name_preview.h"
 #include "printable_text.h"
 #include "progress_text.h"
@@ -115,7 +114,7 @@ void ConverterRows::FileEnded(size_t index, const TransferEnd& end, const std::s
     files.failed_in = name;
     row.failure = BoxTexts(end, error);
     // As the status area would say it when the fault has no box.
-    if (row.failure.empty()) row.failure = ::ResultText(row.last);
+    if (row.failure.empty()) row.failure = ResultText(row.last);
     files.failure = row.failure;
   }
 }
@@ -127,7 +126,7 @@ void ConverterRows::ConverterEnded(size_t index) {
   if (!row.result.files.failed_in.empty() && files_.size() < 2) {
     row.said = OneLine(row.failure);
   } else if (files_.size() < 2) {
-    row.said = ::ResultText(row.last);
+    row.said = ResultText(row.last);
   } else {
     row.said = OneLine(RunResultText(row.result.files));
   }
@@ -159,7 +158,7 @@ std::vector<ConverterRunResult> ConverterRows::Results() const {
   return results;
 }
 
-std::string ConverterRows::ResultText() const {
+std::string ConverterRows::StatusText() const {
   return ConvertersResultText(Results(), rows_.empty() ? 0 : Total() / rows_.size(), clock_() - run_started_);
 }
 

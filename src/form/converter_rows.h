@@ -26,7 +26,6 @@ class ConverterRows {
   ConverterRows(const std::vector<AttachedDevice>& converters, std::vector<File> files,
                 StatusAreaLogic::Clock clock = StatusAreaLogic::SteadySeconds);
 
-  size_t size() const { return rows_.size(); }
   std::vector<RunRowText> Texts() const;
   RunRowText Text(size_t row) const;
   // The row's progress bar: sent of total bytes of the file being sent (0 of 0 before its data).
@@ -47,7 +46,7 @@ class ConverterRows {
   uint64_t Sent() const;
   uint64_t Total() const;
   // The status area's text and the summary box's (ConvertersSummaryBoxText) once all ended.
-  std::string ResultText() const;
+  std::string StatusText() const;
   std::string SummaryBoxText() const;
 
  private:

@@ -464,7 +464,7 @@ void FormBehaviour::RunEnded() {
   view_.SetButtonsState(ButtonsState::Idle);
   view_.SetProgressPosition(0);
   if (rows_) {
-    status_area_.ConvertersEnded(rows_->ResultText());
+    status_area_.ConvertersEnded(rows_->StatusText());
     if (std::string summary = rows_->SummaryBoxText(); !summary.empty()) {
       QueueBox([this, summary = std::move(summary)] { view_.ShowRunSummaryBox(summary); });
     }

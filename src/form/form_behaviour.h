@@ -108,7 +108,8 @@ class FormBehaviour {
 
   // From Transmit until the window's thread has seen the run end.
   bool TransferRunning() const { return running_; }
-  // While a run goes on, the name (UTF-8) of the file being sent; else "".
+  // While a run goes on, the name (UTF-8) of the file being sent (to several converters:
+  // the one that started last); else "".
   std::string RunningFileName() const {
     return running_ && run_file_ < run_file_names_.size() ? run_file_names_[run_file_] : std::string();
   }

@@ -17,7 +17,7 @@ StatusAreaLogic::StatusAreaLogic(FormView& view, Clock clock) : view_(view), clo
 void StatusAreaLogic::NameEdited(const std::u16string& name) {
   name_ = name;
   // The name field stays editable during an upload; what is sent was read at its start.
-  if (phase_ == Phase::Opening || phase_ == Phase::Sending) return;
+  if (phase_ == Phase::Opening || phase_ == Phase::Sending || phase_ == Phase::SendingToSeveral) return;
   phase_ = Phase::Idle;
   Show();
 }

@@ -194,7 +194,7 @@ std::string SameNameRefusedText() {
 std::string ConverterChooserTitle() { return Tr("Chooser", "Which converter?"); }
 
 std::string ConverterChooserQuestion(size_t count) {
-  return Fill(Tr("Chooser", "%1 converters %2 are attached. Send to which one?"),
+  return Fill(Tr("Chooser", "%1 converters %2 are attached. Send to which of them?"),
               {std::to_string(count), Guillemets(kDeviceDescription)});
 }
 

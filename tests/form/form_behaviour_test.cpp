@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
@@ -1153,8 +1154,10 @@ std::vector<AttachedDevice> Attached() {
 }
 
 // Each converter's worker waits in its first data write until all three are there; then
-// action runs on the window's thread, and they go on.
-std::function<void(size_t)> WhenAllInData(FakeView& view, std::function<void()> action) {
+// action runs on the window's thread, and they go on once it is done or has stopped the
+// data (the session's end waits for them).
+std::function<void(size_t)> WhenAllInData(FakeView& view, const std::atomic<bool>& active,
+                                          std::function<void()> action) {
   struct Meeting {
     std::mutex mutex;
     std::condition_variable met;
@@ -1163,22 +1166,21 @@ std::function<void(size_t)> WhenAllInData(FakeView& view, std::function<void()> 
     bool acted = false;
   };
   auto meeting = std::make_shared<Meeting>();
-  return [meeting, &view, action](size_t) {
+  return [meeting, &view, &active, action](size_t) {
     std::unique_lock lock(meeting->mutex);
     if (meeting->writes[std::this_thread::get_id()]++ != kFirstDataWrite) return;
     if (++meeting->in_data == 3) {
-      std::promise<void> done;
-      view.Post([&] {
+      view.Post([meeting, action] {
         action();
-        done.set_value();
+        const std::lock_guard done(meeting->mutex);
+        meeting->acted = true;
+        meeting->met.notify_all();
       });
-      lock.unlock();
-      done.get_future().wait();
-      lock.lock();
-      meeting->acted = true;
-      meeting->met.notify_all();
     }
-    meeting->met.wait_for(lock, std::chrono::minutes(1), [&] { return meeting->acted; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!meeting->acted && active && std::chrono::steady_clock::now() < deadline) {
+      meeting->met.wait_for(lock, std::chrono::milliseconds(10));
+    }
   };
 }
 
@@ -1246,6 +1248,9 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
        {expected::Stream("a       ", a), expected::Stream("a       ", a), expected::Stream("a       ", a)},
        {"1 of 2 sent, 64.0 KiB in ", "1 of 2 sent, 64.0 KiB in ", "1 of 2 sent, 64.0 KiB in "},
        "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {"closed after FT_Close"}},
+      {"the session's end", [&] { form.EndSession(); }, false, {stopped, stopped, stopped},
+       {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
+       "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {}},
       {"termination signal", [&] { EXPECT_FALSE(form.EndOnSignal()); }, false, {stopped, stopped, stopped},
        {"0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3", "0 of 2 sent; stopped in a.mp3"},
        "3 converters: stopped: A5XK3RJT, B7Q2LMNP, FTB00X7Q", {"closed after FT_Close"}},
@@ -1256,9 +1261,10 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
     view.log.clear();
     view.closed = false;
     view.rows_shown = 0;
+    view.status.clear();
     form.UseFiles({fa, fb});
     view.choose_several = [](const std::vector<AttachedDevice>&) { return std::vector<size_t>{0, 1, 2}; };
-    if (c.in_data) fake::on_write = several::WhenAllInData(view, c.in_data);
+    if (c.in_data) fake::on_write = several::WhenAllInData(view, form.TransferActive, c.in_data);
     if (c.b_vanishes) fake::device_writes["B7Q2LMNP"][kFirstDataWrite + 1] = {FT_IO_ERROR, 0};
     Transmit();
 
@@ -1275,6 +1281,13 @@ TEST_F(FormBehaviourTest, SeveralConvertersGetTheFilesAtOnce) {
       EXPECT_EQ(row.failed, c.b_vanishes && i == 1);
     }
     EXPECT_EQ(view.status.back().rfind(c.status, 0), 0u) << view.status.back();
+    // Until then it said how far they were, whatever happened to the name field.
+    const auto sending = std::find_if(view.status.begin(), view.status.end(),
+                                      [](const std::string& text) { return Contains(text, "Sending to 3 converters"); });
+    ASSERT_NE(sending, view.status.end());
+    for (auto text = sending; text + 1 < view.status.end(); ++text) {
+      EXPECT_EQ(text->rfind("Sending to 3 converters", 0), 0u) << *text;
+    }
     EXPECT_EQ(view.log, c.log);
     EXPECT_EQ(view.maximum, 3 * (a.size() + b.size()));  // the main bar: all of them together
     EXPECT_EQ(view.buttons, ButtonsState::Idle);
