@@ -1,6 +1,7 @@
 #include "run_window.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "resource_ids.h"
 #include "status_area_texts.h"
