@@ -762,11 +762,12 @@ TEST_F(Form1Test, AConverterThatVanishesLeavesTheOthers) {
 }
 
 // Stop during a run to three converters: each ends its file after a whole block with the
-// trailer, the next file is never started, each row says so, and no box comes.
-TEST_F(Form1Test, StopEndsEveryConverter) {
+// trailer, the next file is never started, each row says so, and no box comes. Closing the
+// window instead lets each finish the file it is sending, sends nothing after it, and the
+// program ends.
+TEST_F(Form1Test, StopAndCloseEndEveryConverter) {
   const fs::path app = dir_.path() / "finder", out = dir_.path() / "out";
   fs::create_directories(app);
-  fs::create_directories(out);
   fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
   fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
   const Bytes data = Put("long.mp3", 20 * kBlock);
@@ -777,37 +778,54 @@ TEST_F(Form1Test, StopEndsEveryConverter) {
     const std::string bytes = ReadText(out / ("stream." + serial));
     return Bytes(bytes.begin(), bytes.end());
   };
-  Program program(app,
-                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
-                       {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
-                       {L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"},
-                       {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
-                  L"\"" + (dir_.path() / "long.mp3").wstring() + L"\" \"" + (dir_.path() / "next.mp3").wstring() + L"\"");
-  ASSERT_TRUE(program.Form());
-  program.Click(IDC_BUTTON1);
-  const HWND dialog = program.NewDialog();
-  ASSERT_TRUE(dialog);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_ALL, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_ALL)));
-  ASSERT_TRUE(WaitFor([&] {
-    return std::all_of(serials.begin(), serials.end(),
-                       [&](const std::string& serial) { return received(serial).size() >= kHeader + 2 * kBlock; });
-  }));
-  program.Click(IDC_BITBTN1);
-  const HWND run = program.RunWindow();
-  ASSERT_TRUE(run);
-  // Each row's result comes once its converter has sent the trailer and is closed.
-  std::vector<std::vector<std::wstring>> rows;
-  EXPECT_TRUE(WaitFor([&] {
-    rows = RunRows(run);
-    return std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[kStateCell] == L"0 of 2 sent; stopped in long.mp3"; });
-  })) << (rows.empty() ? "" : Narrow(rows[0][kStateCell]));
-  for (const std::string& serial : serials) {
-    SCOPED_TRACE(serial);
-    ExpectStoppedStream(data, received(serial));
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Stop");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    Program program(app,
+                    Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
+                         {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
+                         {L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"},
+                         {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
+                    L"\"" + (dir_.path() / "long.mp3").wstring() + L"\" \"" + (dir_.path() / "next.mp3").wstring() +
+                        L"\"");
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.Click(IDC_BUTTON1);
+    const HWND dialog = program.NewDialog();
+    ASSERT_TRUE(dialog);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_ALL)));
+    ASSERT_TRUE(WaitFor([&] {
+      return std::all_of(serials.begin(), serials.end(),
+                         [&](const std::string& serial) { return received(serial).size() >= kHeader + 2 * kBlock; });
+    }));
+    const HWND run = program.RunWindow();
+    ASSERT_TRUE(run);
+    if (close) {
+      PostMessageW(form, WM_CLOSE, 0, 0);
+      EXPECT_EQ(program.WaitForExit(60s), 0u);
+      for (const std::string& serial : serials) {
+        SCOPED_TRACE(serial);
+        EXPECT_EQ(received(serial), expected::Stream("long    ", data));
+      }
+      continue;
+    }
+    program.Click(IDC_BITBTN1);
+    // Each row's result comes once its converter has sent the trailer and is closed.
+    std::vector<std::vector<std::wstring>> rows;
+    EXPECT_TRUE(WaitFor([&] {
+      rows = RunRows(run);
+      return std::all_of(rows.begin(), rows.end(),
+                         [](const auto& row) { return row[kStateCell] == L"0 of 2 sent; stopped in long.mp3"; });
+    })) << (rows.empty() ? "" : Narrow(rows[0][kStateCell]));
+    for (const std::string& serial : serials) {
+      SCOPED_TRACE(serial);
+      ExpectStoppedStream(data, received(serial));
+    }
+    EXPECT_TRUE(Idle(program));
+    EXPECT_EQ(program.NewDialog(1s), nullptr) << "a stop is no failure";
   }
-  EXPECT_TRUE(Idle(program));
-  EXPECT_EQ(program.NewDialog(1s), nullptr) << "a stop is no failure";
 }
 
 // A device that stops taking data: left alone, the box comes after five seconds without
