@@ -87,12 +87,12 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>same serial number as another: they cannot be told apart</source>
-        <translation>same serial number as another: they cannot be told apart</translation>
-    </message>
-    <message>
         <source>All</source>
         <translation>All</translation>
+    </message>
+    <message>
+        <source>same serial number as another: they cannot be told apart</source>
+        <translation>same serial number as another: they cannot be told apart</translation>
     </message>
 </context>
 <context>

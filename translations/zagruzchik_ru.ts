@@ -87,12 +87,12 @@
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>same serial number as another: they cannot be told apart</source>
-        <translation>серийный номер как у другого: их не различить</translation>
-    </message>
-    <message>
         <source>All</source>
         <translation>Все</translation>
+    </message>
+    <message>
+        <source>same serial number as another: they cannot be told apart</source>
+        <translation>серийный номер как у другого: их не различить</translation>
     </message>
 </context>
 <context>

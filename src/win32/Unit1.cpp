@@ -125,8 +125,9 @@ std::vector<std::filesystem::path> TForm1::AskForFiles() {
 
 bool TForm1::AskYesNo(const std::string& text) { return AskYesNoBox(handle_, text); }
 
-std::optional<size_t> TForm1::ChooseConverter(const std::vector<AttachedDevice>& converters) {
-  return ChooseConverterModally(handle_, converters);
+std::optional<std::vector<size_t>> TForm1::ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                            const std::vector<size_t>& preselected) {
+  return ChooseConvertersModally(handle_, converters, preselected);
 }
 
 void TForm1::ShowDeviceErrorBox(const std::string& text, FT_STATUS status) {
@@ -141,6 +142,20 @@ void TForm1::CloseWindow() { DestroyWindow(handle_); }
 void TForm1::SetStatusAreaText(const std::string& text) {
   status_area_text_ = text;
   ShowStatusAreaText();
+}
+
+void TForm1::ShowRunRows(const std::vector<RunRowText>& rows) { run_window_->Show(rows); }
+
+void TForm1::SetRunRowText(size_t row, const RunRowText& text) { run_window_->SetRowText(row, text); }
+
+void TForm1::SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) {
+  run_window_->SetRowProgress(row, position, maximum);
+}
+
+void TForm1::ShowRunSummaryBox(const std::string& text) { ::ShowRunSummaryBox(handle_, text); }
+
+bool TForm1::TakesDialogMessage(MSG* message) {
+  return IsDialogMessageW(handle_, message) || run_window_->TakesDialogMessage(message);
 }
 
 void TForm1::ShowStatusAreaText() {
@@ -324,6 +339,7 @@ void TForm1::OnInitDialog() {
                                                    GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), 0)));
   SendMessageW(Edit1(), EM_SETLIMITTEXT, 0, 0);  // no limit of its own
+  run_window_.emplace(handle_);
 
   // The controls' area, for the scroll bars; the status area takes the free space beyond it.
   for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -9,10 +9,12 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include <string>
 
 #include "form_behaviour.h"
+#include "run_window.h"
 
 // The window over the Win32 API: a view of the form behaviour, which decides what each
 // handler does.
@@ -36,6 +38,8 @@ class TForm1 : private FormView {
   HWND ProgressBar1() const;
   HWND BitBtn1() const;
   HWND StatusArea() const;
+  // For the message loop: the keys that move between the controls of either window.
+  bool TakesDialogMessage(MSG* message);
 
   FormBehaviour Behaviour{*this};
 
@@ -50,12 +54,17 @@ class TForm1 : private FormView {
   void HideProgress() override;
   std::vector<std::filesystem::path> AskForFiles() override;
   bool AskYesNo(const std::string& text) override;
-  std::optional<size_t> ChooseConverter(const std::vector<AttachedDevice>& converters) override;
+  std::optional<std::vector<size_t>> ChooseConverters(const std::vector<AttachedDevice>& converters,
+                                                      const std::vector<size_t>& preselected) override;
   void PrintDriverDiagnostic(const std::string&) override {}  // the vendor's driver gives none
   void ShowDeviceErrorBox(const std::string& text, FT_STATUS status) override;
   void ShowDefaultErrorBox(const std::string& text) override;
   void CloseWindow() override;
   void SetStatusAreaText(const std::string& text) override;
+  void ShowRunRows(const std::vector<RunRowText>& rows) override;
+  void SetRunRowText(size_t row, const RunRowText& text) override;
+  void SetRunRowProgress(size_t row, uint32_t position, uint32_t maximum) override;
+  void ShowRunSummaryBox(const std::string& text) override;
   // Queued for the window's thread, which runs one task per kRunTask message.
   void Post(std::function<void()> task) override;
   void RunPostedTask();
@@ -87,6 +96,7 @@ class TForm1 : private FormView {
   std::function<void()> later_task_;  // RunLater's
   std::string status_area_text_;  // as the behaviour said it, UTF-8
   std::string session_file_;  // the file that the shutdown block reason names; "": none is set
+  std::optional<RunWindow> run_window_;  // made with this window, shown for a run to several
 };
 
 extern TForm1* Form1;

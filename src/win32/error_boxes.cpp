@@ -29,6 +29,10 @@ void ShowDefaultErrorBox(HWND owner, const std::string& text) {
   MessageBoxW(owner, WideText(text + ".").c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
 }
 
+void ShowRunSummaryBox(HWND owner, const std::string& text) {
+  MessageBoxW(owner, WideText(text).c_str(), ApplicationTitle().c_str(), MB_ICONERROR | MB_OK);
+}
+
 void ShowInformationBox(const std::string& text) {
   MessageBoxW(nullptr, WideText(text).c_str(), ApplicationTitle().c_str(), MB_ICONINFORMATION | MB_OK);
 }

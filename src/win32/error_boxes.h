@@ -27,6 +27,10 @@ void ShowInformationBox(const std::string& text);
 // the default. True for Yes.
 bool AskYesNoBox(HWND owner, const std::string& text);
 
+// The one box at the end of a run to several converters that says what failed where: the
+// application's title, error icon, one OK.
+void ShowRunSummaryBox(HWND owner, const std::string& text);
+
 // A problem that did not keep the file from being sent: the application's title, warning
 // icon, one OK.
 void ShowWarningBox(HWND owner, const std::string& text);

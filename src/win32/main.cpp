@@ -52,7 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
 
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES;
   InitCommonControlsEx(&controls);
   // The captions stay the design's; the program's own texts follow the user's language.
   if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN) SetTranslation(RussianText);
@@ -73,7 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_command) {
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageW(Form1->Handle(), &message)) continue;
+    if (Form1->TakesDialogMessage(&message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -13,7 +13,8 @@
 // The status area below the progress bar: no tab stop, and clicks pass through to the window.
 #define IDC_STATUS 106
 
-// The chooser of the converter, when several with the description are attached.
+// The chooser of the converters, when several with the description are attached.
 #define IDD_CHOOSER 200
 #define IDC_CHOOSER_QUESTION 201
 #define IDC_CHOOSER_LIST 202
+#define IDC_CHOOSER_ALL 203

@@ -1,5 +1,8 @@
 #include "form1_driver.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "resource_ids.h"
@@ -76,6 +79,39 @@ std::wstring ClassName(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);
   return name;
+}
+
+std::vector<std::vector<std::wstring>> ListViewCells(HWND list, int columns) {
+  // The list's messages take pointers into its own process: the item and its text are
+  // written and read there.
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(list, &process_id);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) throw std::runtime_error("cannot open the list's process: " + std::to_string(GetLastError()));
+  constexpr size_t kTextRoom = 1024;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kTextRoom * sizeof(wchar_t), MEM_COMMIT,
+                                PAGE_READWRITE);
+  if (!remote) throw std::runtime_error("cannot reach the list's memory: " + std::to_string(GetLastError()));
+  auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  std::vector<std::vector<std::wstring>> cells;
+  const auto rows = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  for (LRESULT row = 0; row < rows; ++row) {
+    cells.emplace_back();
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item = {};
+      item.iSubItem = column;
+      item.pszText = remote_text;
+      item.cchTextMax = static_cast<int>(kTextRoom);
+      WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+      const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+      std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)), L'\0');
+      ReadProcessMemory(process, remote_text, text.data(), text.size() * sizeof(wchar_t), nullptr);
+      cells.back().push_back(text);
+    }
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return cells;
 }
 
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title) {
@@ -188,6 +224,18 @@ HWND Program::NewDialog(std::chrono::milliseconds timeout) {
       },
       timeout);
   return dialog;
+}
+
+HWND Program::RunWindow(std::chrono::milliseconds timeout) {
+  HWND window = nullptr;
+  WaitFor(
+      [&] {
+        const auto found = TopLevelWindows(Id(), L"ZagruzchikRunWindow", L"");
+        if (!found.empty()) window = found.front();
+        return window != nullptr;
+      },
+      timeout);
+  return window;
 }
 
 Box Program::TakeBox(std::chrono::milliseconds timeout, int button) {

@@ -25,6 +25,8 @@ std::wstring Text(HWND window);
 // The line index of a list box of another process.
 std::wstring ListLine(HWND dialog, int index);
 std::wstring ClassName(HWND window);
+// The cells of a report-view list of another process, row by row.
+std::vector<std::vector<std::wstring>> ListViewCells(HWND list, int columns);
 // The visible top-level windows of a process with the given class and title ("" for any).
 std::vector<HWND> TopLevelWindows(DWORD process_id, const std::wstring& class_name, const std::wstring& title);
 
@@ -68,6 +70,9 @@ class Program {
   // A dialog of the program other than the main window, once it is shown; nullptr when none
   // came.
   HWND NewDialog(std::chrono::milliseconds timeout = 60s);
+  // The run's window with the rows of a run to several converters, once it is shown; nullptr
+  // when it did not come.
+  HWND RunWindow(std::chrono::milliseconds timeout = 60s);
 
  private:
   PROCESS_INFORMATION info_ = {};

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -43,10 +44,10 @@ class Form1Test : public ::testing::Test {
     fs::copy_file(STANDIN_DLL, app_ / "ftd2xx.dll");
   }
 
-  // The stand-in's files and any further settings.
+  // The stand-in's files, unless given, and any further settings.
   Environment Env(Environment extra = {}) const {
-    extra[L"ZAGRUZCHIK_STANDIN_OUTPUT"] = output_.wstring();
-    extra[L"ZAGRUZCHIK_STANDIN_LOG"] = log_.wstring();
+    extra.try_emplace(L"ZAGRUZCHIK_STANDIN_OUTPUT", output_.wstring());
+    extra.try_emplace(L"ZAGRUZCHIK_STANDIN_LOG", log_.wstring());
     return extra;
   }
   Bytes Captured() const {
@@ -72,8 +73,8 @@ class Form1Test : public ::testing::Test {
   }
 
   // The stream of data cut after a whole block, then the trailer: a stop's.
-  void ExpectStoppedStream(const Bytes& data) const {
-    const Bytes captured = Captured();
+  void ExpectStoppedStream(const Bytes& data) const { ExpectStoppedStream(data, Captured()); }
+  static void ExpectStoppedStream(const Bytes& data, const Bytes& captured) {
     ASSERT_GT(captured.size(), kHeader + 16384);
     const size_t sent = captured.size() - kHeader - 16384;
     EXPECT_EQ(sent % kBlock, 0u);
@@ -513,7 +514,10 @@ TEST_F(Form1Test, TheUserChoosesTheConverter) {
 
   program.Click(IDC_BUTTON1);
   dialog = chooser();
-  SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETCURSEL, 1, 0);
+  // The first is chosen when it opens; the other one instead.
+  EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_GETSELCOUNT, 0, 0), 1);
+  SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETSEL, FALSE, -1);
+  SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETSEL, TRUE, 1);
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   ASSERT_TRUE(WaitFor([&] { return Captured().size() == kHeader + 16384 + 1000; }));
   EXPECT_EQ(Captured(), expected::Stream("track01 ", data));
@@ -524,6 +528,8 @@ TEST_F(Form1Test, TheUserChoosesTheConverter) {
   program.Click(IDC_BUTTON1);
   ASSERT_TRUE(WaitFor([&] { return Captured().size() == 2 * (kHeader + 16384 + 1000); }));
   EXPECT_EQ(program.NewDialog(1s), nullptr);
+  // One converter: no run window.
+  EXPECT_EQ(program.RunWindow(0ms), nullptr);
 }
 
 // Two converters with the same serial number: the chooser says they cannot be told apart and
@@ -546,17 +552,291 @@ TEST_F(Form1Test, ConvertersWithTheSameSerialNumberCannotBeChosen) {
     EXPECT_NE(ListLine(dialog, twin).find(L"same serial number as another: they cannot be told apart"),
               std::wstring::npos)
         << Narrow(ListLine(dialog, twin));
-    SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETCURSEL, static_cast<WPARAM>(twin), 0);
+    SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETSEL, FALSE, -1);
+    SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_SETSEL, TRUE, twin);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_LIST, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_LIST)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_GETSELCOUNT, 0, 0), 0);
   }
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) && Idle(program); }));
   EXPECT_EQ(Calls().find("B7Q2LMNP"), std::string::npos) << Calls();
   EXPECT_TRUE(Captured().empty());
+}
+
+// The run's window: its rows' cells, each row's serial number, file, (bar), figures or result,
+// place.
+constexpr int kRunColumns = 5;
+enum RunCell { kSerialCell, kFileCell, kStateCell = 3, kPlaceCell };
+std::vector<std::vector<std::wstring>> RunRows(HWND run_window) {
+  const HWND list = FindWindowExW(run_window, nullptr, WC_LISTVIEWW, nullptr);
+  return list ? ListViewCells(list, kRunColumns) : std::vector<std::vector<std::wstring>>{};
+}
+
+// Ctrl+A typed into the chooser, whose list has the focus, as on the keyboard.
+void TypeCtrlA(HWND dialog) {
+  SetForegroundWindow(dialog);
+  WaitFor([&] { return GetForegroundWindow() == dialog; }, 10s);
+  INPUT keys[4] = {};
+  const WORD codes[4] = {VK_CONTROL, 'A', 'A', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+}
+
+// The chooser's All clicked: it chooses every converter that may be chosen, and waits for OK.
+void ClickAll(HWND dialog) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_ALL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CHOOSER_ALL)));
+}
+
+// All, then OK, which has the focus after it: Enter on the keyboard.
+void ChooseAllAndSend(HWND dialog) {
+  ClickAll(dialog);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+// Several converters chosen at once, with Ctrl+A or with All (which leaves out two that
+// cannot be told apart), then OK: the files go to each of them, each converter its own run with a
+// row in the run's window beside the main one, each stream exact; no box; the next Transmit
+// sends to the same ones without asking.
+TEST_F(Form1Test, SendsToSeveralConvertersAtOnce) {
+  const struct {
+    const char* how;
+    const wchar_t* attached;
+    std::vector<std::string> chosen;
+    std::string left_out;  // "": none
+  } cases[] = {
+      {"Ctrl+A, OK", L"A5XK3RJT,B7Q2LMNP,C9R4TWXZ", {"A5XK3RJT", "B7Q2LMNP", "C9R4TWXZ"}, ""},
+      {"All", L"A5XK3RJT,B7Q2LMNP,C9R4TWXZ,B7Q2LMNP,D3M8KQ5V", {"A5XK3RJT", "C9R4TWXZ", "D3M8KQ5V"}, "B7Q2LMNP"},
+  };
+  const Bytes first = Put("track01.mp3", 3 * kBlock + 1), second = Put("track02.mp3", 1000);
+  const Bytes streams = [&] {
+    Bytes both = expected::Stream("track01 ", first);
+    const Bytes more = expected::Stream("track02 ", second);
+    both.insert(both.end(), more.begin(), more.end());
+    return both;
+  }();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const fs::path app = dir_.path() / "finder", out = dir_.path() / "out";
+    fs::remove_all(app);
+    fs::remove_all(out);
+    fs::create_directories(app);
+    fs::create_directories(out);
+    fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+    fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+    const auto received = [&](const std::string& serial) {
+      const std::string bytes = ReadText(out / ("stream." + serial));
+      return Bytes(bytes.begin(), bytes.end());
+    };
+    Program program(app,
+                    Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", c.attached},
+                         {L"ZAGRUZCHIK_STANDIN_DEVICES", c.attached},
+                         {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
+                    L"\"" + (dir_.path() / "track01.mp3").wstring() + L"\" \"" +
+                        (dir_.path() / "track02.mp3").wstring() + L"\"");
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.Click(IDC_BUTTON1);
+    const HWND dialog = program.NewDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_GETSELCOUNT, 0, 0), 1);
+    if (std::string(c.how) == "All") {
+      ClickAll(dialog);
+    } else {
+      TypeCtrlA(dialog);
+    }
+    ASSERT_TRUE(WaitFor([&] { return SendDlgItemMessageW(dialog, IDC_CHOOSER_LIST, LB_GETSELCOUNT, 0, 0) == 3; }, 20s));
+    // Choosing them sends nothing yet: OK does.
+    EXPECT_TRUE(IsWindow(dialog));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    const HWND run = program.RunWindow();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(GetWindow(run, GW_OWNER), form);
+    RECT main_rect, run_rect;
+    GetWindowRect(form, &main_rect);
+    GetWindowRect(run, &run_rect);
+    EXPECT_GE(run_rect.left, main_rect.right) << "beside the main window, to its right";
+    EXPECT_LE(run_rect.right, GetSystemMetrics(SM_CXSCREEN));
+    for (const std::string& serial : c.chosen) {
+      SCOPED_TRACE(serial);
+      EXPECT_TRUE(WaitFor([&] { return received(serial).size() == streams.size(); })) << received(serial).size();
+      EXPECT_EQ(received(serial), streams);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+    EXPECT_TRUE(c.left_out.empty() || received(c.left_out).empty());
+    std::vector<std::vector<std::wstring>> rows;
+    EXPECT_TRUE(WaitFor([&] {
+      rows = RunRows(run);
+      return rows.size() == c.chosen.size() &&
+             std::all_of(rows.begin(), rows.end(), [](const auto& row) { return !row[kStateCell].empty(); });
+    }));
+    ASSERT_EQ(rows.size(), c.chosen.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Narrow(rows[i][kSerialCell]), c.chosen[i]);
+      EXPECT_TRUE(rows[i][kPlaceCell].starts_with(L"Port_#000")) << Narrow(rows[i][kPlaceCell]);
+      EXPECT_NE(rows[i][kFileCell].find(L"track02.mp3"), std::wstring::npos) << Narrow(rows[i][kFileCell]);
+      EXPECT_TRUE(rows[i][kStateCell].starts_with(L"2 of 2 sent, ")) << Narrow(rows[i][kStateCell]);
+    }
+    EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: 2 of 2 files sent to each"), std::wstring::npos)
+        << Narrow(Text(program.Control(IDC_STATUS)));
+    EXPECT_EQ(program.NewDialog(1s), nullptr) << "no box when all were sent";
+
+    // From the keyboard: activated, the window gives the list the focus; Down moves to the
+    // next row and the texts below show it in full; Tab goes on to them. (Down is posted to the
+    // list: under Wine and openbox the main window may take the foreground back.)
+    const HWND list = FindWindowExW(run, nullptr, WC_LISTVIEWW, nullptr);
+    const HWND details = FindWindowExW(run, nullptr, L"Edit", nullptr);
+    const auto focus = [&] {
+      GUITHREADINFO gui = {};
+      gui.cbSize = sizeof gui;
+      GetGUIThreadInfo(GetWindowThreadProcessId(run, nullptr), &gui);
+      return gui.hwndFocus;
+    };
+    const auto shows = [&](const std::string& serial) {
+      return Text(details).starts_with(std::wstring(serial.begin(), serial.end()));
+    };
+    SetForegroundWindow(run);
+    EXPECT_TRUE(WaitFor([&] { return focus() == list; }, 20s));
+    EXPECT_TRUE(shows(c.chosen[0])) << Narrow(Text(details));
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_TRUE(WaitFor([&] { return shows(c.chosen[1]); }, 20s)) << Narrow(Text(details));
+    EXPECT_EQ(GetNextDlgTabItem(run, list, FALSE), details);
+    EXPECT_EQ(GetNextDlgTabItem(run, details, FALSE), list);
+
+    // The same ones again, without asking.
+    program.Click(IDC_BUTTON1);
+    for (const std::string& serial : c.chosen) {
+      SCOPED_TRACE(serial);
+      EXPECT_TRUE(WaitFor([&] { return received(serial).size() == 2 * streams.size(); })) << received(serial).size();
+    }
+    EXPECT_EQ(program.NewDialog(1s), nullptr);
+    EXPECT_EQ(RunRows(run).size(), c.chosen.size());
+  }
+}
+
+// One of three converters vanishes during the first file: the other two receive every file
+// exact, its row says what failed, and one box at the end names it.
+TEST_F(Form1Test, AConverterThatVanishesLeavesTheOthers) {
+  const fs::path app = dir_.path() / "finder", out = dir_.path() / "out";
+  fs::create_directories(app);
+  fs::create_directories(out);
+  fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+  fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+  const Bytes data = Put("track01.mp3", 6 * kBlock);
+  const wchar_t* const attached = L"A5XK3RJT,B7Q2LMNP,C9R4TWXZ";
+  Program program(app,
+                  Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
+                       {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
+                       {L"ZAGRUZCHIK_STANDIN_FAULT_SERIAL", L"B7Q2LMNP"},
+                       {L"ZAGRUZCHIK_STANDIN_VANISH_AFTER", std::to_wstring(kHeader + 2 * kBlock)},
+                       {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
+                  L"\"" + (dir_.path() / "track01.mp3").wstring() + L"\"");
+  ASSERT_TRUE(program.Form());
+  program.Click(IDC_BUTTON1);
+  const HWND dialog = program.NewDialog();
+  ASSERT_TRUE(dialog);
+  ChooseAllAndSend(dialog);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+  const Box box = program.TakeBox();
+  EXPECT_EQ(box.title, L"Zagruzchik");
+  EXPECT_NE(box.text.find(L"B7Q2LMNP"), std::wstring::npos) << Narrow(box.text);
+  EXPECT_EQ(box.text.find(L"A5XK3RJT"), std::wstring::npos) << Narrow(box.text);
+  for (const char* serial : {"A5XK3RJT", "C9R4TWXZ"}) {
+    SCOPED_TRACE(serial);
+    const std::string bytes = ReadText(out / (std::string("stream.") + serial));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected::Stream("track01 ", data));
+  }
+  EXPECT_EQ(ReadText(out / "stream.B7Q2LMNP").size(), kHeader + 2 * kBlock);
+  ASSERT_TRUE(WaitFor([&] { return Idle(program); }));
+  const HWND run = program.RunWindow();
+  ASSERT_TRUE(run);
+  const auto rows = RunRows(run);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const size_t sent : {0, 2}) {
+    EXPECT_TRUE(rows[sent][kStateCell].starts_with(L"Sent ")) << Narrow(rows[sent][kStateCell]);
+  }
+  EXPECT_NE(rows[1][kStateCell].find(L"FT_Write - General IO Error"), std::wstring::npos) << Narrow(rows[1][kStateCell]);
+  EXPECT_NE(Text(program.Control(IDC_STATUS)).find(L"3 converters: every file sent to 2 of them; failed: B7Q2LMNP"),
+            std::wstring::npos)
+      << Narrow(Text(program.Control(IDC_STATUS)));
+  EXPECT_EQ(program.NewDialog(1s), nullptr) << "one box";
+}
+
+// Stop during a run to three converters: each ends its file after a whole block with the
+// trailer, the next file is never started, each row says so, and no box comes. Closing the
+// window instead lets each finish the file it is sending, sends nothing after it, and the
+// program ends.
+TEST_F(Form1Test, StopAndCloseEndEveryConverter) {
+  const fs::path app = dir_.path() / "finder", out = dir_.path() / "out";
+  fs::create_directories(app);
+  fs::copy_file(STANDIN_FINDER_EXE, app / "Zagruzchik.exe");
+  fs::copy_file(STANDIN_DLL, app / "ftd2xx.dll");
+  const Bytes data = Put("long.mp3", 20 * kBlock);
+  Put("next.mp3", 1000);
+  const std::vector<std::string> serials = {"A5XK3RJT", "B7Q2LMNP", "C9R4TWXZ"};
+  const wchar_t* const attached = L"A5XK3RJT,B7Q2LMNP,C9R4TWXZ";
+  const auto received = [&](const std::string& serial) {
+    const std::string bytes = ReadText(out / ("stream." + serial));
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Stop");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    Program program(app,
+                    Env({{L"ZAGRUZCHIK_STANDIN_CONVERTERS", attached},
+                         {L"ZAGRUZCHIK_STANDIN_DEVICES", attached},
+                         {L"ZAGRUZCHIK_STANDIN_DELAY_MS", L"100"},
+                         {L"ZAGRUZCHIK_STANDIN_OUTPUT", (out / "stream.%s").wstring()}}),
+                    L"\"" + (dir_.path() / "long.mp3").wstring() + L"\" \"" + (dir_.path() / "next.mp3").wstring() +
+                        L"\"");
+    const HWND form = program.Form();
+    ASSERT_TRUE(form);
+    program.Click(IDC_BUTTON1);
+    const HWND dialog = program.NewDialog();
+    ASSERT_TRUE(dialog);
+    ChooseAllAndSend(dialog);
+    ASSERT_TRUE(WaitFor([&] {
+      return std::all_of(serials.begin(), serials.end(),
+                         [&](const std::string& serial) { return received(serial).size() >= kHeader + 2 * kBlock; });
+    }));
+    const HWND run = program.RunWindow();
+    ASSERT_TRUE(run);
+    if (close) {
+      PostMessageW(form, WM_CLOSE, 0, 0);
+      EXPECT_EQ(program.WaitForExit(60s), 0u);
+      for (const std::string& serial : serials) {
+        SCOPED_TRACE(serial);
+        EXPECT_EQ(received(serial), expected::Stream("long    ", data));
+      }
+      continue;
+    }
+    program.Click(IDC_BITBTN1);
+    // Each row's result comes once its converter has sent the trailer and is closed.
+    std::vector<std::vector<std::wstring>> rows;
+    EXPECT_TRUE(WaitFor([&] {
+      rows = RunRows(run);
+      return std::all_of(rows.begin(), rows.end(),
+                         [](const auto& row) { return row[kStateCell] == L"0 of 2 sent; stopped in long.mp3"; });
+    })) << (rows.empty() ? "" : Narrow(rows[0][kStateCell]));
+    for (const std::string& serial : serials) {
+      SCOPED_TRACE(serial);
+      ExpectStoppedStream(data, received(serial));
+    }
+    EXPECT_TRUE(Idle(program));
+    EXPECT_EQ(program.NewDialog(1s), nullptr) << "a stop is no failure";
+  }
 }
 
 // A device that stops taking data: left alone, the box comes after five seconds without
