@@ -1,8 +1,12 @@
 #include "write_queue.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+
 #include <sys/time.h>
 
 namespace {
@@ -30,11 +34,17 @@ WriteQueue::WriteQueue(libusb_context* usb, libusb_device_handle* handle, unsign
     slot.bytes.resize(kLargestTransfer);
     free_.push_back(&slot);
   }
+  // The queue's thread takes no signal: one that the program waits for interrupts its own calls.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
     holder_ = std::thread([this] { SendHeldInTime(); });
   } catch (const std::system_error&) {
     ready_ = false;
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 WriteQueue::~WriteQueue() {
