@@ -176,8 +176,8 @@ WriteQueue::Outcome WriteQueue::Write(const uint8_t* bytes, uint32_t count, unsi
   const std::lock_guard<std::mutex> hold(lock_);
   const uint64_t call = ++call_;
   if (error_ != LIBUSB_SUCCESS) return {error_, 0};
-  if (count > 0 && in_flight_.empty() && backlog_.empty() && held_.size() + count < kHoldBelow) {
-    if (held_.empty()) {
+  if (in_flight_.empty() && backlog_.empty() && held_.size() + count < kHoldBelow) {
+    if (held_.empty() && count > 0) {
       held_since_ = Clock::now();
       held_changed_.notify_one();
     }
