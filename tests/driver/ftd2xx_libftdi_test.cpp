@@ -462,7 +462,7 @@ TEST_F(DriverTest, HoldsTheShortWritesOfTheHeaderUntilTheFirstBlock) {
     ASSERT_TRUE(queue.Opened());
     size_t at = 0;
     for (const uint32_t size : {256u, 8u, 4u, static_cast<uint32_t>(expected::kBlock)}) {
-      const WriteQueue::Outcome outcome = queue->Write(data.data() + at, size, 500);
+      const WriteQueue::Outcome outcome = queue->Write(data.data() + at, size, 0);
       EXPECT_EQ(outcome.error, LIBUSB_SUCCESS);
       EXPECT_EQ(outcome.queued, size);
       at += size;
@@ -470,7 +470,7 @@ TEST_F(DriverTest, HoldsTheShortWritesOfTheHeaderUntilTheFirstBlock) {
         EXPECT_EQ(queue->Unsent(), expected::kHeader);  // held, none of it on the chip
       }
     }
-    EXPECT_EQ(queue->Settle(500).error, LIBUSB_SUCCESS);
+    EXPECT_EQ(queue->Settle(0).error, LIBUSB_SUCCESS);
     EXPECT_EQ(queue->Unsent(), 0u);
   }
   EXPECT_EQ(Received(), data);
