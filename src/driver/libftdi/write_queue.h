@@ -53,9 +53,9 @@ class WriteQueue {
   bool Ready() const { return ready_; }
 
   // Queues count bytes behind those already queued (first the ones a time-out gave back),
-  // or holds them, and returns once they all are. On a failed transfer, or when no transfer ended for
-  // timeout_ms (0: no limit), everything still queued is cancelled: queued is then the
-  // call's bytes that reached the chip. A failure stays: every later call reports it.
+  // or holds them, and returns once they all are. On a failed transfer, or when no transfer
+  // ended for timeout_ms (0: no limit), everything still queued is cancelled: queued is then
+  // the call's bytes that reached the chip. A failure stays: every later call reports it.
   Outcome Write(const uint8_t* bytes, uint32_t count, unsigned int timeout_ms);
 
   // Waits until every queued transfer has ended, as Write waits; queued is then the last
