@@ -1,14 +1,17 @@
 // The six driver calls over the real libftdi1, against the emulated chip (the stand-in
 // libusb-1.0 that CTest puts on LD_LIBRARY_PATH).
+#include <ftdi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -420,6 +423,92 @@ TEST_F(DriverTest, ClosesAChipThatNeverEmptiesAfterItsBufferTimeWithADiagnostic)
   ASSERT_FALSE(diagnostics.empty());
   EXPECT_EQ(diagnostics.back().rfind("FT_Close: the chip's transmitter did not say empty within", 0), 0u)
       << diagnostics.back();
+}
+
+// A queue of the test's own on the chip's endpoint, whose held bytes wait for the next call.
+class OwnQueue {
+ public:
+  OwnQueue() : ftdi_(ftdi_new()) {
+    opened_ = ftdi_usb_open_desc(ftdi_, 0x0403, 0x6001, kDescription, nullptr) == 0 &&
+              ftdi_set_baudrate(ftdi_, 921600) == 0;
+    if (opened_) {
+      queue_.emplace(ftdi_->usb_ctx, ftdi_->usb_dev, static_cast<unsigned char>(ftdi_->in_ep), std::chrono::hours(1));
+    }
+  }
+  ~OwnQueue() {
+    queue_.reset();
+    if (opened_) ftdi_usb_close(ftdi_);
+    ftdi_free(ftdi_);
+  }
+  bool Opened() const { return opened_; }
+  WriteQueue& operator*() { return *queue_; }
+  WriteQueue* operator->() { return &*queue_; }
+
+ private:
+  ftdi_context* ftdi_;
+  bool opened_ = false;
+  std::optional<WriteQueue> queue_;
+};
+
+// The stream's header goes as three short writes: each returns its own count at once, and
+// the chip gets the 268 bytes as one transfer in front of the first block's, so the line
+// starts with a block behind it.
+TEST_F(DriverTest, HoldsTheShortWritesOfTheHeaderUntilTheFirstBlock) {
+  setenv("EMULATED_FTDI_PACED", "1", 1);
+  const auto data = expected::Pattern(expected::kHeader + expected::kBlock);
+  std::vector<std::string> submits;
+  {
+    OwnQueue queue;
+    ASSERT_TRUE(queue.Opened());
+    size_t at = 0;
+    for (const uint32_t size : {256u, 8u, 4u, static_cast<uint32_t>(expected::kBlock)}) {
+      const WriteQueue::Outcome outcome = queue->Write(data.data() + at, size, 0);
+      EXPECT_EQ(outcome.error, LIBUSB_SUCCESS);
+      EXPECT_EQ(outcome.queued, size);
+      at += size;
+      if (at == expected::kHeader) {
+        EXPECT_EQ(queue->Unsent(), expected::kHeader);  // held, none of it on the chip
+      }
+    }
+    EXPECT_EQ(queue->Settle(0).error, LIBUSB_SUCCESS);
+    EXPECT_EQ(queue->Unsent(), 0u);
+  }
+  EXPECT_EQ(Received(), data);
+  for (const auto& line : QueueLog()) {
+    if (line.rfind("submit ", 0) == 0) submits.push_back(line);
+  }
+  ASSERT_GE(submits.size(), 2u) << ReadText(dir_.path() / "queue");
+  EXPECT_EQ(submits[0], "submit 268 bytes, 1 in flight");
+  EXPECT_EQ(submits[1], "submit " + std::to_string(WriteQueue::kTransferSize) + " bytes, 2 in flight");
+}
+
+// Held bytes that the chip does not take are counted exactly: the next write fails with
+// none of its own bytes sent, and the header's bytes that did not arrive are unsent.
+TEST_F(DriverTest, HeldBytesLostWithTheChipAreCountedAsUnsent) {
+  Emulate("vanish:100");
+  const auto data = expected::Pattern(expected::kHeader + expected::kBlock);
+  OwnQueue queue;
+  ASSERT_TRUE(queue.Opened());
+  for (const uint32_t size : {256u, 8u, 4u}) EXPECT_EQ(queue->Write(data.data(), size, 0).queued, size);
+  const WriteQueue::Outcome block = queue->Write(data.data(), expected::kBlock, 0);
+  EXPECT_NE(block.error, LIBUSB_SUCCESS);
+  EXPECT_EQ(block.queued, 0u);
+  EXPECT_EQ(queue->Unsent(), expected::kHeader - 100);
+  EXPECT_EQ(Received(), std::vector<uint8_t>(data.begin(), data.begin() + 100));
+}
+
+// A short write that no call follows reaches the chip on its own.
+TEST_F(DriverTest, AShortWriteReachesTheChipWithoutAnotherCall) {
+  ASSERT_EQ(Open(), FT_OK);
+  const auto data = expected::Pattern(100);
+  uint32_t written = 0;
+  ASSERT_EQ(FT_Write(handle_, const_cast<uint8_t*>(data.data()), 100, &written), FT_OK);
+  EXPECT_EQ(written, 100u);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Received().size() < data.size() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Received(), data);
 }
 
 // A whole transfer through the queue: Stop ends the data after the block being written,

@@ -219,6 +219,8 @@ FT_STATUS FT_API FT_SetBaudRate(FT_HANDLE handle, uint32_t baud_rate) {
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
   if (baud_rate == 0 || baud_rate > 0x7FFFFFFF) return FT_INVALID_BAUD_RATE;
+  // Bytes held by the queue were written at the rate before.
+  device->queue->Flush();
   const int result = ftdi_set_baudrate(device->ftdi, static_cast<int>(baud_rate));
   if (result < 0) {
     Diagnose(device->diagnostics, "FT_SetBaudRate", device->ftdi, result);
@@ -242,8 +244,8 @@ FT_STATUS FT_API FT_Write(FT_HANDLE handle, void* buffer, uint32_t bytes_to_writ
   Device* device = Find(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
   if (bytes_written == nullptr || (buffer == nullptr && bytes_to_write > 0)) return FT_INVALID_PARAMETER;
-  // The write returns once its bytes are queued, so that the next block is on its way
-  // before this one has left. A time-out gives the short count with status 0, as the
+  // The write returns once its bytes are queued (or held, when short and nothing is in
+  // flight), so that the next block is on its way before this one has left. A time-out gives the short count with status 0, as the
   // vendor's library does; a failure of a transfer queued earlier is reported here.
   const WriteQueue::Outcome outcome = device->queue->Write(
       static_cast<const uint8_t*>(buffer), bytes_to_write, static_cast<unsigned int>(device->ftdi->usb_write_timeout));

@@ -1,7 +1,12 @@
 #include "write_queue.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+
 #include <sys/time.h>
 
 namespace {
@@ -20,19 +25,52 @@ int ErrorOf(libusb_transfer_status status) {
 
 }  // namespace
 
-WriteQueue::WriteQueue(libusb_context* usb, libusb_device_handle* handle, unsigned char endpoint)
-    : usb_(usb), handle_(handle), endpoint_(endpoint) {
+WriteQueue::WriteQueue(libusb_context* usb, libusb_device_handle* handle, unsigned char endpoint,
+                       std::chrono::milliseconds hold_limit)
+    : usb_(usb), handle_(handle), endpoint_(endpoint), hold_limit_(hold_limit) {
   for (Slot& slot : slots_) {
     slot.transfer = libusb_alloc_transfer(0);
     if (slot.transfer == nullptr) ready_ = false;
     slot.bytes.resize(kLargestTransfer);
     free_.push_back(&slot);
   }
+  // The queue's thread takes no signal: one that the program waits for interrupts its own calls.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    holder_ = std::thread([this] { SendHeldInTime(); });
+  } catch (const std::system_error&) {
+    ready_ = false;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 WriteQueue::~WriteQueue() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    closing_ = true;
+  }
+  held_changed_.notify_one();
+  if (holder_.joinable()) holder_.join();
   Unwind(0);
   for (Slot& slot : slots_) libusb_free_transfer(slot.transfer);
+}
+
+void WriteQueue::SendHeldInTime() {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    held_changed_.wait(hold, [this] { return closing_ || !held_.empty(); });
+    if (closing_) return;
+    // Sent by a call before they are due, or by this thread when they are.
+    const auto due = held_since_ + hold_limit_;
+    if (Clock::now() >= due) {
+      SubmitHeld();
+    } else {
+      held_changed_.wait_until(hold, due);
+    }
+  }
 }
 
 void LIBUSB_CALL WriteQueue::Completed(libusb_transfer* transfer) { static_cast<Slot*>(transfer->user_data)->done = true; }
@@ -53,6 +91,15 @@ bool WriteQueue::Submit(Slot* slot, const uint8_t* bytes, uint32_t size, uint64_
   in_flight_.push_back(slot);
   written_ = true;
   return true;
+}
+
+void WriteQueue::SubmitHeld() {
+  if (held_.empty()) return;
+  if (error_ != LIBUSB_SUCCESS || free_.empty() ||
+      !Submit(free_.back(), held_.data(), static_cast<uint32_t>(held_.size()), 0)) {
+    lost_ += static_cast<uint32_t>(held_.size());
+  }
+  held_.clear();
 }
 
 void WriteQueue::Pump(Clock::time_point deadline) {
@@ -126,7 +173,18 @@ WriteQueue::Waited WriteQueue::Wait(unsigned int timeout_ms, bool until_empty) {
 }
 
 WriteQueue::Outcome WriteQueue::Write(const uint8_t* bytes, uint32_t count, unsigned int timeout_ms) {
+  const std::lock_guard<std::mutex> hold(lock_);
   const uint64_t call = ++call_;
+  if (error_ != LIBUSB_SUCCESS) return {error_, 0};
+  if (in_flight_.empty() && backlog_.empty() && held_.size() + count < kHoldBelow) {
+    if (held_.empty() && count > 0) {
+      held_since_ = Clock::now();
+      held_changed_.notify_one();
+    }
+    held_.insert(held_.end(), bytes, bytes + count);
+    return {LIBUSB_SUCCESS, count};
+  }
+  SubmitHeld();
   if (error_ != LIBUSB_SUCCESS) return {error_, 0};
   uint32_t queued = 0;
   last_progress_ = Clock::now();
@@ -153,6 +211,28 @@ WriteQueue::Outcome WriteQueue::Write(const uint8_t* bytes, uint32_t count, unsi
 }
 
 WriteQueue::Outcome WriteQueue::Settle(unsigned int timeout_ms) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  SubmitHeld();
   if (Wait(timeout_ms, true) == Waited::Done) return {error_, 0};
   return {error_, Unwind(call_)};
+}
+
+void WriteQueue::Flush() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  SubmitHeld();
+}
+
+uint32_t WriteQueue::Unsent() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<uint32_t>(held_.size() + backlog_.size()) + lost_;
+}
+
+bool WriteQueue::Written() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return written_;
+}
+
+void WriteQueue::Clear() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  written_ = false;
 }
