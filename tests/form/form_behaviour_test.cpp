@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "application_title.h"
+#include "attached_converter.h"
 #include "ftd2xx_double.h"
 #include "expected_stream.h"
 #include "file_errors.h"
@@ -1026,13 +1027,6 @@ class FakeFinder : public ConverterFinder {
   int looks = 0;
   std::function<void()> changed;
 };
-
-AttachedDevice Converter(const char* serial, const char* description = "USB <-> Serial") {
-  AttachedDevice converter;
-  converter.serial = serial;
-  converter.description = description;
-  return converter;
-}
 
 // The watch looks at once; then at each change a watching finder tells of (from its own
 // thread, soon after, one look for a burst of them), or every two seconds; only a look that

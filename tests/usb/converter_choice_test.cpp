@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "attached_converter.h"
 
-AttachedDevice Converter(const char* serial, const char* description = "USB <-> Serial") {
-  AttachedDevice device;
-  device.serial = serial;
-  device.description = description;
-  return device;
-}
+namespace {
 
 // Two with one serial number cannot be told apart, nor can one without a serial number be
 // opened by it; the description picks the converters in their order.
